@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace fattoriale {
+
+// The PC text screen as the console sees it: 25 rows of 80 cells, a cursor,
+// and a window of rows 1-24 that scrolls. The terminal layer shows it; nothing
+// here knows about escape sequences. Rows and columns count from 1.
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 7;
+  friend constexpr bool operator==(Cell, Cell) = default;
+};
+
+enum class CursorShape : std::uint8_t { hidden, underline, lowerHalfBlock };
+
+class Screen {
+ public:
+  static constexpr int rows = 25;
+  static constexpr int columns = 80;
+  static constexpr int windowRows = 24;
+  static constexpr int pendingColumn = columns + 1;
+  static constexpr std::uint8_t defaultAttribute = 7;
+  using Row = std::array<Cell, columns>;
+
+  Screen();
+
+  const Cell& cell(int row, int column) const { return rows_[row - 1][column - 1]; }
+  const Row& row(int row) const { return rows_[row - 1]; }
+  void put(int row, int column, std::uint8_t character);
+  // Writes a run of characters that fits in the row, starting at column.
+  void putRun(int row, int column, std::string_view text);
+  // Rows 2-24 move up one row, row 24 becomes blank, row 25 stays.
+  void scrollWindow();
+  void clear();
+
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  void setCursor(int row, int column);
+  CursorShape cursorShape() const { return cursorShape_; }
+  void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
+
+  void beep() { ++beeps_; }
+  std::uint64_t beeps() const { return beeps_; }
+
+  // Rows that left the top of the window since the terminal layer last took
+  // them, oldest first, with the content they had when they left.
+  std::deque<Row>& scrolledOff() { return scrolledOff_; }
+  std::uint64_t scrollCount() const { return scrollCount_; }
+  // Bumped by clear(): lets a viewer tell a cleared screen from one it drew.
+  std::uint64_t clearCount() const { return clearCount_; }
+
+  // A line of the screen as text (the row's bytes, trailing blanks kept).
+  std::string text(int row) const;
+
+ private:
+  static constexpr std::size_t scrolledOffLimit = 8192;
+  std::array<Row, rows> rows_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  CursorShape cursorShape_ = CursorShape::hidden;
+  std::uint64_t beeps_ = 0;
+  std::uint64_t scrollCount_ = 0;
+  std::uint64_t clearCount_ = 0;
+  std::deque<Row> scrolledOff_;
+};
+
+}  // namespace fattoriale

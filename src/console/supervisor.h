@@ -1,0 +1,118 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/key_event.h"
+#include "console/key_requests.h"
+
+namespace fattoriale {
+
+class Console;
+
+// The labelled places of the program where a failure can be reported, in
+// program order. Each carries the label of the last labelled point at or
+// before it and an address of its own.
+enum class Step : std::uint8_t {
+  firstClear,
+  firstQuestion,
+  blankAfterQuestion,
+  validationTest,
+  validationQuestion,
+  pagingOffer,
+  pagingQuestion,
+  clearAfterOffer,
+  waitNotice,
+  startClock,
+  smallRoad,
+  engine,
+  listingStart,
+  listingPause,
+  listingGroup,
+  listingEnd,
+  figures,
+  elapsedTime,
+  repeatQuestion,
+  repeatTest,
+};
+
+// Error numbers of the failure reports.
+namespace error {
+inline constexpr int illegalFunctionCall = 5;
+inline constexpr int overflow = 6;
+inline constexpr int subscriptOutOfRange = 9;
+inline constexpr int divisionByZero = 11;
+inline constexpr int outOfStringSpace = 14;
+inline constexpr int inputPastEndOfFile = 62;
+}  // namespace error
+
+inline constexpr int breakExitStatus = 130;  // as interrupted terminal programs do
+inline constexpr std::string_view moduleName = "FATTOR  ";
+
+// Thrown by finishRun once the run is over and the console restored; main
+// returns its status to the operating system. Nothing else catches it.
+struct RunEnded {
+  int exitStatus;
+};
+
+// What the supervisor needs from the terminal layer at the end of the run.
+class RunEnvironment {
+ public:
+  // Puts the terminal back exactly as it was found. Safe to call twice.
+  virtual void restoreConsole() = 0;
+
+ protected:
+  ~RunEnvironment() = default;
+};
+
+// The keyboard handler's four rules. Runs on every key event before it can
+// reach the key queue; returns true when the key goes on to the queue.
+bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
+
+class RunSupervisor {
+ public:
+  RunSupervisor(Console& console, KeyRequests& requests, RunEnvironment& environment);
+
+  // The dialogue names the step it enters; failures are reported there.
+  void enterStep(Step step) {
+    currentStep_ = step;
+    checkInterrupt();
+  }
+  Step currentStep() const { return currentStep_; }
+
+  void checkInterrupt() {
+    if (requests_.anyPending()) takeRequests();
+  }
+  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came.
+  void checkTermination() {
+    if (requests_.terminateSignal.load(std::memory_order_relaxed) != 0) terminate();
+  }
+
+  [[noreturn]] void breakProgram();
+  [[noreturn]] void reportFailure(int errorNumber, Step failingStep);
+  [[noreturn]] void reportFailure(int errorNumber) { reportFailure(errorNumber, currentStep_); }
+  [[noreturn]] void endProgram();
+
+  int terminationCode() const { return terminationCode_; }
+  // Only tests shorten the pause before the final key prompt takes its key.
+  void setFinalPromptDelay(std::chrono::milliseconds delay) { finalPromptDelay_ = delay; }
+
+ private:
+  void takeRequests();
+  [[noreturn]] void terminate();
+  [[noreturn]] void finishRun();
+
+  Console& console_;
+  KeyRequests& requests_;
+  RunEnvironment& environment_;
+  Step currentStep_ = Step::firstClear;
+  int terminationCode_ = 0;
+  std::chrono::milliseconds finalPromptDelay_{300};
+};
+
+// "<text> in line <label> of module <name> at address XXXX:XXXX"
+std::string failureReport(int errorNumber, Step failingStep);
+
+}  // namespace fattoriale
