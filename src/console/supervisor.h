@@ -102,6 +102,7 @@ class RunSupervisor {
  private:
   void takeRequests();
   [[noreturn]] void terminate();
+  void waitForAnyKey();
   [[noreturn]] void finishRun();
 
   Console& console_;

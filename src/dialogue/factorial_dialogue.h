@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dialogue/clock_reading.h"
 #include "factorial/grouped_factorial.h"
@@ -35,6 +36,7 @@ class FactorialDialogue {
   const GroupArray& groups() const { return groups_; }
 
  private:
+  void say(std::string_view text, bool endLine);
   void askForN();
   void offerPaging();
   void computeAndReport();

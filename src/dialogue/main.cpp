@@ -1,1 +1,40 @@
-int main() { return 0; }
+// fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
+
+#include "console/console.h"
+#include "console/key_queue.h"
+#include "console/key_requests.h"
+#include "console/screen.h"
+#include "console/supervisor.h"
+#include "dialogue/factorial_dialogue.h"
+#include "platform/terminal.h"
+#include "platform/time_of_day.h"
+
+namespace {
+
+int runProgram() {
+  using namespace fattoriale;
+  // Everything that lives for the whole run is owned here.
+  KeyQueue keys;
+  KeyRequests requests;
+  Terminal terminal(keys, requests, [&](const KeyEvent& key) {
+    const bool passes = handleKeyEvent(requests, key);
+    // A swallowed key may have changed a request that a waiting main thread
+    // must look at.
+    if (!passes) keys.wake();
+    return passes;
+  });
+  Screen screen;
+  Console console(screen, keys, terminal);
+  RunSupervisor supervisor(console, requests, terminal);
+  console.attach(supervisor);
+  FactorialDialogue dialogue(console, supervisor, localTimeOfDay);
+  try {
+    dialogue.run();
+  } catch (const RunEnded& ended) {
+    return ended.exitStatus;
+  }
+}
+
+}  // namespace
+
+int main() { return runProgram(); }
