@@ -1,0 +1,235 @@
+#include "console/supervisor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_support.h"
+
+namespace fattoriale {
+namespace {
+
+using testing::ConsoleHarness;
+
+constexpr KeyModifiers ctrl{.ctrl = true};
+constexpr KeyModifiers ctrlAlt{.ctrl = true, .alt = true};
+
+struct Flags {
+  bool breakRequest;
+  bool pauseRequest;
+  bool paused;
+  friend bool operator==(const Flags&, const Flags&) = default;
+};
+
+struct HandlerCase {
+  const char* name;
+  KeyEvent key;
+  bool pausedBefore;
+  bool passes;
+  Flags after;
+};
+
+TEST(KeyboardHandler, AppliesTheFirstRuleThatFits) {
+  const HandlerCase cases[] = {
+      {"terminal pause key", characterKey(terminalPauseByte, ctrl), false, false,
+       {false, true, false}},
+      {"terminal pause key while held", characterKey(terminalPauseByte, ctrl), true, false,
+       {false, false, true}},
+      {"Ctrl+Num Lock", extendedKey(scan::numLock, ctrl), false, false, {false, true, false}},
+      {"Ctrl+Alt+Num Lock sets nothing", extendedKey(scan::numLock, ctrlAlt), false, false,
+       {false, false, false}},
+      {"terminal break key", characterKey(terminalBreakByte, ctrl), false, false,
+       {true, false, false}},
+      {"break key while held resumes", characterKey(terminalBreakByte, ctrl), true, false,
+       {false, true, true}},
+      {"Ctrl+Break", extendedKey(scan::scrollLock, ctrl), false, false, {true, false, false}},
+      {"Ctrl+Alt+Break sets nothing", extendedKey(scan::scrollLock, ctrlAlt), false, false,
+       {false, false, false}},
+      {"Scroll Lock without Ctrl is ordinary", extendedKey(scan::scrollLock), false, true,
+       {false, false, false}},
+      {"letter while held resumes", characterKey('a'), true, false, {false, true, true}},
+      {"arrow while held resumes", extendedKey(scan::up), true, false, {false, true, true}},
+      {"Ins while held is swallowed", extendedKey(scan::insert), true, false,
+       {false, false, true}},
+      {"Caps Lock while held is swallowed", extendedKey(scan::capsLock), true, false,
+       {false, false, true}},
+      {"Shift while held goes on", extendedKey(scan::leftShift), true, true, {false, false, true}},
+      {"Ctrl while held goes on", extendedKey(scan::ctrlKey), true, true, {false, false, true}},
+      {"Ctrl+C is an ordinary key", characterKey(3, ctrl), false, true, {false, false, false}},
+      {"letter", characterKey('x'), false, true, {false, false, false}},
+  };
+  for (const HandlerCase& c : cases) {
+    KeyRequests requests;
+    requests.paused = c.pausedBefore;
+    EXPECT_EQ(handleKeyEvent(requests, c.key), c.passes) << c.name;
+    const Flags after{requests.breakRequest, requests.pauseRequest, requests.paused};
+    EXPECT_EQ(after, c.after) << c.name;
+  }
+}
+
+TEST(CheckInterrupt, ReturnsAtOnceWithNothingPending) {
+  ConsoleHarness h;
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
+  EXPECT_EQ(h.row(1), "");
+}
+
+TEST(CheckInterrupt, PauseThenBreakBeforeOneCheckEndsTheRun) {
+  ConsoleHarness h;
+  h.console.printText("attendere, prego", true);
+  h.requests.pauseRequest = true;
+  h.requests.breakRequest = true;
+  h.keys.close();
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), breakExitStatus);
+  EXPECT_EQ(h.row(2), "*Break*");
+  EXPECT_FALSE(h.requests.paused);
+}
+
+TEST(CheckInterrupt, BreakKeyWhileHeldResumesAndASecondBreakEnds) {
+  ConsoleHarness h;
+  h.requests.pauseRequest = true;
+  std::thread keyboard([&] {
+    // Wait until the main thread is held, then press the break key.
+    while (!h.requests.paused) std::this_thread::yield();
+    handleKeyEvent(h.requests, characterKey(terminalBreakByte, ctrl));
+    h.keys.wake();
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
+  keyboard.join();
+  EXPECT_FALSE(h.requests.paused);
+
+  handleKeyEvent(h.requests, characterKey(terminalBreakByte, ctrl));
+  h.keys.close();
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), breakExitStatus);
+}
+
+TEST(CheckInterrupt, ResumeKeyNeverReachesTheQueue) {
+  ConsoleHarness h;
+  h.requests.pauseRequest = true;
+  std::thread keyboard([&] {
+    while (!h.requests.paused) std::this_thread::yield();
+    if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
+    h.keys.wake();
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
+  keyboard.join();
+  EXPECT_TRUE(h.keys.empty());
+}
+
+TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
+  ConsoleHarness h;
+  h.requests.terminateSignal = 15;
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), 128 + 15);
+  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.row(1), "");
+}
+
+TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
+  ConsoleHarness h;
+  h.console.printText("12345", false);
+  h.type("x");  // typed ahead: discarded, so it cannot end the prompt
+  std::thread keyboard([&] {
+    while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
+    h.keys.push(characterKey(' '));
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
+  keyboard.join();
+  EXPECT_EQ(h.row(1), "12345*Break*");
+  EXPECT_EQ(h.row(2), "Hit any key to return to system");
+  EXPECT_EQ(h.screen.cursorRow(), 3);
+  EXPECT_EQ(h.screen.cursorColumn(), 1);
+  EXPECT_EQ(h.device.restores, 1);
+}
+
+TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
+  ConsoleHarness h;
+  std::thread keyboard([&] {
+    while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
+    for (KeyEvent key : {characterKey(terminalBreakByte, ctrl),
+                         characterKey(terminalPauseByte, ctrl), characterKey('k')}) {
+      if (handleKeyEvent(h.requests, key)) h.keys.push(key);
+      h.keys.wake();
+    }
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
+  keyboard.join();
+  EXPECT_TRUE(h.keys.empty());
+}
+
+TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
+  ConsoleHarness h(false, true);
+  h.console.printText("1216", false);
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
+  EXPECT_EQ(h.device.output, "1216*Break*");
+}
+
+TEST(FailureReport, NamesTheLabelOfTheStepAndTheModule) {
+  struct Case {
+    int error;
+    Step step;
+    const char* start;
+  };
+  const Case cases[] = {
+      {62, Step::validationQuestion, "Input past end of file in line 5 of module FATTOR   at "},
+      {62, Step::pagingQuestion, "Input past end of file in line 5 of module FATTOR   at "},
+      {62, Step::listingPause, "Input past end of file in line 333 of module FATTOR   at "},
+      {9, Step::engine, "Subscript out of range in line 333 of module FATTOR   at "},
+      {62, Step::repeatQuestion, "Input past end of file in line 31 of module FATTOR   at "},
+      {6, Step::listingGroup, "Overflow in line 31 of module FATTOR   at "},
+      {62, Step::firstQuestion, "Input past end of file in module FATTOR   at "},
+      {77, Step::figures, "Unprintable error in line 31 of module FATTOR   at "},
+  };
+  for (const Case& c : cases) {
+    const std::string report = failureReport(c.error, c.step);
+    EXPECT_EQ(report.rfind(c.start, 0), 0u) << report;
+    const std::string address = report.substr(report.size() - 9);
+    ASSERT_EQ(report.substr(report.size() - 21, 12), " at address ") << report;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+      if (i == 4) {
+        EXPECT_EQ(address[i], ':') << report;
+      } else {
+        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(address[i])) &&
+                    !std::islower(static_cast<unsigned char>(address[i])))
+            << report;
+      }
+    }
+  }
+  EXPECT_NE(failureReport(62, Step::firstQuestion), failureReport(62, Step::validationQuestion));
+  EXPECT_NE(failureReport(62, Step::pagingQuestion), failureReport(62, Step::validationQuestion));
+}
+
+TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
+  ConsoleHarness h;
+  h.console.printText("N! =", false);
+  std::thread keyboard([&] {
+    while (h.screen.text(4).rfind("Hit any key", 0) != 0) std::this_thread::yield();
+    h.keys.push(characterKey(13));
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.reportFailure(error::overflow, Step::smallRoad); }),
+            error::overflow);
+  keyboard.join();
+  EXPECT_EQ(h.row(1), "N! =");
+  EXPECT_EQ(h.row(2), failureReport(error::overflow, Step::smallRoad));
+  EXPECT_EQ(h.row(3), "");
+  EXPECT_EQ(h.row(4), "Hit any key to return to system");
+}
+
+TEST(ReportFailure, OnRedirectedStreamsWritesCrlfLinesAndNoPrompt) {
+  ConsoleHarness h(false, false);
+  EXPECT_EQ(h.exitStatusOf([&] {
+              h.supervisor.reportFailure(error::inputPastEndOfFile, Step::repeatQuestion);
+            }),
+            62);
+  EXPECT_EQ(h.device.output, "\r\n" + failureReport(62, Step::repeatQuestion) + "\r\n");
+}
+
+TEST(EndProgram, WritesNothingAndExitsWithZero) {
+  ConsoleHarness h;
+  h.console.printText("x", false);
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.endProgram(); }), 0);
+  EXPECT_EQ(h.row(1), "x");
+  EXPECT_EQ(h.row(2), "");
+  EXPECT_EQ(h.device.restores, 1);
+}
+
+}  // namespace
+}  // namespace fattoriale
