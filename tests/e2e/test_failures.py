@@ -1,0 +1,68 @@
+"""Input that ends too early, at each question and at a listing pause: the
+one-line report, no key prompt (the streams are not the console) and the
+error number as exit status."""
+
+import unittest
+
+from transcript import (CRLF, first_question, listing, masked, paging_offer, refusal_row, report,
+                        run, REPEAT_OFFER, small_road_tail)
+
+PAST_END = b"Input past end of file"
+
+
+class InputPastEnd(unittest.TestCase):
+    def check(self, typed, expected):
+        output, status, stderr = run(typed)
+        self.assertEqual(masked(output), expected)
+        self.assertEqual(status, 62)
+        self.assertEqual(stderr, b"")
+
+    def test_at_the_first_question(self):
+        self.check(b"", first_question(b"")[:-2] + report(PAST_END, b""))
+
+    def test_inside_a_line_of_the_first_question(self):
+        self.check(b"12", first_question(b"")[:-2] + report(PAST_END, b""))
+
+    def test_at_the_validation_question(self):
+        self.check(b"20000\r\n", first_question(b"20000") + CRLF + refusal_row(b" 20000 ")
+                   + b" N ? " + report(PAST_END, b"5"))
+
+    def test_at_the_paging_offer(self):
+        offer = paging_offer(1140, b"")[:-2]
+        self.check(b"1140\r\n", first_question(b"1140") + CRLF + offer + report(PAST_END, b"5"))
+
+    def test_at_the_repeat_question(self):
+        tail = small_road_tail(b" 120 ")[:-2]
+        self.assertTrue(tail.endswith(REPEAT_OFFER))
+        self.check(b"5\r\n", first_question(b"5") + CRLF + tail + report(PAST_END, b"31"))
+
+    def test_at_a_listing_pause(self):
+        # 1200! has 454 groups: the pause comes before group 411, the 45th from
+        # the end, after 410 groups have been listed.
+        full = listing(1200)
+        digits = full.split(CRLF + CRLF, 1)
+        rows = digits[1].split(CRLF)
+        listed = bytearray()
+        count = 0
+        for row in rows:
+            for i in range(0, len(row), 7):
+                if count == 410:
+                    break
+                listed += row[i:i + 7]
+                count += 1
+            if count == 410:
+                break
+            listed += CRLF
+        expected = (first_question(b"1200") + CRLF + paging_offer(1200, b"222") + CRLF
+                    + digits[0] + CRLF + CRLF + bytes(listed) + report(PAST_END, b"333"))
+        self.check(b"1200\r\n222\r\n", expected)
+
+
+class ExitStatus(unittest.TestCase):
+    def test_normal_end_is_zero(self):
+        _, status, _ = run(b"3\r\n\r\n")
+        self.assertEqual(status, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

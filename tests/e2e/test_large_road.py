@@ -1,0 +1,103 @@
+"""The large road with redirected streams: heading, every digit, FINE, the
+figures, the paging offer and the pauses of a paged listing."""
+
+import math
+import unittest
+
+from transcript import (CRLF, first_question, large_road, listing, masked, paging_offer, run)
+
+WAIT = b"attendere, prego" + CRLF
+
+
+class LargeRoad(unittest.TestCase):
+    def test_25_follows_the_worked_road(self):
+        output, status, _ = run(b"25\r\n\r\n")
+        expected = (first_question(b"25") + CRLF + CRLF
+                    + b"                 il valore di 25! \x8a il seguente:" + CRLF + CRLF
+                    + b"  15511210043330985984000000      FINE " + CRLF + CRLF
+                    + b"numero di cifre di 25!: 26 " + CRLF
+                    + b" numero di cifre 0 finali che compongono 25!: 6 " + CRLF
+                    + b"     tempo impiegato: T secondi" + CRLF + CRLF)
+        self.assertTrue(masked(output).startswith(expected), masked(output)[:600])
+        self.assertEqual(status, 0)
+
+    def test_small_results_by_hand(self):
+        cases = [
+            ("19", b"   1216" b"4510040" b"8832000" b"      FINE "),
+            ("18.5", b"640237370" b"5728000" b"      FINE "),
+            ("20.5", b"  24329" b"0200817" b"6640000" b"      FINE "),
+        ]
+        for typed, row in cases:
+            with self.subTest(typed):
+                output, _, _ = run(typed.encode() + b"\r\n\r\n")
+                self.assertIn(CRLF + CRLF + row + CRLF, output)
+
+    def test_fractional_n_is_labelled_with_its_own_text(self):
+        output, _, _ = run(b"18.5\r\n\r\n")
+        self.assertIn(b"il valore di 18.5! \x8a il seguente:", output)
+        self.assertIn(b"numero di cifre di 18.5!: 16 \r\n", output)
+        self.assertIn(b"che compongono 18.5!: 3 \r\n", output)
+
+    def test_results_against_an_independent_factorial(self):
+        cases = [(19, 18, 3), (100, 158, 24), (125, 210, 31), (1000, 2568, 249)]
+        for n, digits, zeros in cases:
+            with self.subTest(n):
+                output, status, _ = run(b"%d\r\n\r\n" % n)
+                self.assertEqual(masked(output),
+                                 first_question(b"%d" % n) + CRLF + CRLF
+                                 + large_road(n, digits=digits, zeros=zeros))
+                self.assertEqual(status, 0)
+
+    def test_1139_gets_no_offer_and_1140_does(self):
+        output, _, _ = run(b"1139\r\n\r\n")
+        self.assertEqual(masked(output), first_question(b"1139") + CRLF + CRLF
+                         + large_road(1139))
+        output, _, _ = run(b"1140\r\n\r\n\r\n")
+        self.assertEqual(masked(output), first_question(b"1140") + CRLF
+                         + paging_offer(1140, b"") + CRLF + large_road(1140))
+
+    def test_a_long_fractional_text_pushes_offer_items_to_the_next_row(self):
+        output, _, _ = run(b"1140.123456789012\r\n\r\n\r\n")
+        offer = paging_offer(1140.123456789012, b"")
+        self.assertIn(b"cifre di 1140.123456789012!" + CRLF + b" digita 222" + CRLF, offer)
+        self.assertTrue(masked(output).startswith(first_question(b"1140.123456789012") + CRLF
+                                                  + offer))
+
+    def test_2000_gets_no_wait_notice_and_2000_5_does(self):
+        output, _, _ = run(b"2000\r\n\r\n\r\n")
+        self.assertIn(paging_offer(2000, b"") + CRLF + b"       ", output)
+        self.assertNotIn(WAIT, output)
+        output, _, _ = run(b"2000.5\r\n\r\n\r\n")
+        self.assertIn(paging_offer(2000.5, b"") + CRLF + WAIT + listing(2000.5), output)
+
+    def test_13500_holds_every_digit_and_the_figures(self):
+        output, status, _ = run(b"13500\r\n\r\n\r\n", timeout=300)
+        self.assertEqual(status, 0)
+        body = output.split(b"! \x8a il seguente:\r\n\r\n", 1)[1].split(b"      FINE ")[0]
+        self.assertEqual(body.replace(CRLF, b"").lstrip(b" "), str(math.factorial(13500)).encode())
+        self.assertEqual(masked(output), first_question(b"13500") + CRLF
+                         + paging_offer(13500, b"") + CRLF + WAIT
+                         + large_road(13500, digits=49899, zeros=3373))
+
+    def test_paged_listing_takes_one_byte_at_each_pause(self):
+        # 13500! has 7129 groups: a pause every 410 groups, 17 in all. One
+        # pause too many or too few would eat or leave a byte of the answer.
+        typed = b"13500\r\n222\r\n" + b"x" * 17 + b"\r\n"
+        output, status, _ = run(typed, timeout=300)
+        self.assertEqual(masked(output), first_question(b"13500") + CRLF
+                         + paging_offer(13500, b"222") + CRLF + WAIT
+                         + large_road(13500, digits=49899, zeros=3373))
+        self.assertEqual(status, 0)
+
+    def test_paging_answer_carries_over_to_a_pass_without_the_offer(self):
+        # 1140! has 428 groups and 1120! 419: one pause when the earlier "222" still holds.
+        typed = b"1140\r\n222\r\n" + b"k" + b"si\r\n1120\r\n" + b"k" + b"\r\n"
+        output, status, _ = run(typed)
+        self.assertEqual(status, 0)
+        self.assertEqual(masked(output), first_question(b"1140") + CRLF
+                         + paging_offer(1140, b"222") + CRLF + large_road(1140, b"si")
+                         + first_question(b"1120") + CRLF + CRLF + large_road(1120))
+
+
+if __name__ == "__main__":
+    unittest.main()
