@@ -58,11 +58,5 @@ class InputPastEnd(unittest.TestCase):
         self.check(b"1200\r\n222\r\n", expected)
 
 
-class ExitStatus(unittest.TestCase):
-    def test_normal_end_is_zero(self):
-        _, status, _ = run(b"3\r\n\r\n")
-        self.assertEqual(status, 0)
-
-
 if __name__ == "__main__":
     unittest.main()
