@@ -4,7 +4,9 @@
 
 namespace fattoriale {
 
-Screen::Screen() { clear(); }
+Screen::Screen() {
+  clear();
+}
 
 void Screen::put(int row, int column, std::uint8_t character) {
   rows_[row - 1][column - 1] = Cell{character, defaultAttribute};
@@ -12,8 +14,9 @@ void Screen::put(int row, int column, std::uint8_t character) {
 
 void Screen::putRun(int row, int column, std::string_view text) {
   Row& cells = rows_[row - 1];
-  std::transform(text.begin(), text.end(), cells.begin() + (column - 1),
-                 [](char c) { return Cell{static_cast<std::uint8_t>(c), defaultAttribute}; });
+  std::transform(text.begin(), text.end(), cells.begin() + (column - 1), [](char c) {
+    return Cell{static_cast<std::uint8_t>(c), defaultAttribute};
+  });
 }
 
 void Screen::scrollWindow() {

@@ -44,13 +44,20 @@ constexpr std::array<StepPlace, 20> stepPlaces{{
 
 std::string_view errorText(int errorNumber) {
   switch (errorNumber) {
-    case error::illegalFunctionCall: return "Illegal function call";
-    case error::overflow: return "Overflow";
-    case error::subscriptOutOfRange: return "Subscript out of range";
-    case error::divisionByZero: return "Division by zero";
-    case error::outOfStringSpace: return "Out of string space";
-    case error::inputPastEndOfFile: return "Input past end of file";
-    default: return "Unprintable error";
+    case error::illegalFunctionCall:
+      return "Illegal function call";
+    case error::overflow:
+      return "Overflow";
+    case error::subscriptOutOfRange:
+      return "Subscript out of range";
+    case error::divisionByZero:
+      return "Division by zero";
+    case error::outOfStringSpace:
+      return "Out of string space";
+    case error::inputPastEndOfFile:
+      return "Input past end of file";
+    default:
+      return "Unprintable error";
   }
 }
 
@@ -77,8 +84,10 @@ bool isLockOrAlt(const KeyEvent& key) {
     case scan::capsLock:
     case scan::numLock:
     case scan::scrollLock:
-    case scan::altKey: return true;
-    default: return false;
+    case scan::altKey:
+      return true;
+    default:
+      return false;
   }
 }
 

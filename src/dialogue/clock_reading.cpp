@@ -3,8 +3,8 @@
 namespace fattoriale {
 
 double clockReading(TimeOfDay time) {
-  const double seconds = ((time.hours * 60.0 + time.minutes) * 60.0 + time.seconds) +
-                         time.hundredths / 100.0;
+  const double seconds =
+      ((time.hours * 60.0 + time.minutes) * 60.0 + time.seconds) + time.hundredths / 100.0;
   return static_cast<double>(static_cast<float>(seconds));
 }
 

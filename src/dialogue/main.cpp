@@ -5,9 +5,12 @@
 #include "console/key_requests.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
+#include "dialogue/command_line.h"
 #include "dialogue/factorial_dialogue.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
+
+#include <iostream>
 
 namespace {
 
@@ -37,4 +40,10 @@ int runProgram() {
 
 }  // namespace
 
-int main() { return runProgram(); }
+int main(int argc, char** argv) {
+  const auto choice = fattoriale::parseCommandLine(argc, argv);
+  if (const auto status = fattoriale::carryOutCommandLine(choice, std::cout, std::cerr)) {
+    return *status;
+  }
+  return runProgram();
+}

@@ -19,8 +19,8 @@ namespace fattoriale::testing {
 struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputConsole = true;
   bool inputConsole = true;
-  std::string output;             // what reached the redirected standard output
-  std::string input;              // what the redirected standard input holds
+  std::string output;  // what reached the redirected standard output
+  std::string input;   // what the redirected standard input holds
   std::size_t inputPosition = 0;
   int presents = 0;
   int restores = 0;
