@@ -1,0 +1,362 @@
+#include "platform/key_decoder.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace fattoriale {
+namespace {
+
+constexpr std::uint8_t escByte = 0x1B;
+constexpr std::uint8_t delByte = 0x7F;
+constexpr std::size_t longestSequence = 32;
+
+// One step of decoding: how many bytes it took and the key they made, if any.
+// A length of 0 means the bytes so far start a sequence that is not complete.
+struct Step {
+  std::size_t length = 0;
+  std::optional<KeyEvent> key;
+};
+constexpr Step incomplete{};
+
+// Keys that terminals send as sequences, and the PC scan code of each with no
+// modifier, with Shift, with Ctrl and with Alt (the PC keyboard gives Alt
+// precedence, then Ctrl, then Shift).
+enum class Named : std::uint8_t {
+  up,
+  down,
+  right,
+  left,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  del,
+  f1
+};
+struct ScanSet {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+constexpr std::array<ScanSet, 22> scanSets = {{
+    {scan::up, scan::up, 141, 152},
+    {scan::down, scan::down, 145, 160},
+    {scan::right, scan::right, scan::ctrlRight, 157},
+    {scan::left, scan::left, scan::ctrlLeft, 155},
+    {scan::home, scan::home, scan::ctrlHome, 151},
+    {scan::end, scan::end, scan::ctrlEnd, 159},
+    {scan::pageUp, scan::pageUp, scan::ctrlPageUp, 153},
+    {scan::pageDown, scan::pageDown, scan::ctrlPageDown, 161},
+    {scan::insert, scan::insert, 146, 162},
+    {scan::del, scan::del, 147, 163},
+    {59, 84, 94, 104},  // F1
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},  // F10
+    {scan::f11, 135, 137, 139},
+    {scan::f12, 136, 138, 140},
+}};
+
+constexpr std::size_t functionKey(int number) {
+  return static_cast<std::size_t>(Named::f1) + static_cast<std::size_t>(number - 1);
+}
+
+// The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
+KeyEvent namedKey(std::size_t key, int modifierParameter) {
+  const int bits = modifierParameter > 1 ? modifierParameter - 1 : 0;
+  const KeyModifiers modifiers{(bits & 4) != 0, (bits & 10) != 0, (bits & 1) != 0};
+  const ScanSet& codes = scanSets[key];
+  const std::uint8_t code = modifiers.alt     ? codes.alt
+                            : modifiers.ctrl  ? codes.ctrl
+                            : modifiers.shift ? codes.shift
+                                              : codes.plain;
+  return extendedKey(code, modifiers);
+}
+
+Step named(std::size_t length, std::size_t key, int modifierParameter) {
+  return {length, namedKey(key, modifierParameter)};
+}
+
+// The final letter of ESC [ ... and ESC O ... for the cursor and F1-F4 keys.
+std::optional<std::size_t> letterKey(char final) {
+  switch (final) {
+    case 'A':
+      return static_cast<std::size_t>(Named::up);
+    case 'B':
+      return static_cast<std::size_t>(Named::down);
+    case 'C':
+      return static_cast<std::size_t>(Named::right);
+    case 'D':
+      return static_cast<std::size_t>(Named::left);
+    case 'H':
+      return static_cast<std::size_t>(Named::home);
+    case 'F':
+      return static_cast<std::size_t>(Named::end);
+    case 'P':
+      return functionKey(1);
+    case 'Q':
+      return functionKey(2);
+    case 'R':
+      return functionKey(3);
+    case 'S':
+      return functionKey(4);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The number of ESC [ n ~ (both the VT220 and the rxvt numberings of Home/End).
+std::optional<std::size_t> tildeKey(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return static_cast<std::size_t>(Named::home);
+    case 2:
+      return static_cast<std::size_t>(Named::insert);
+    case 3:
+      return static_cast<std::size_t>(Named::del);
+    case 4:
+    case 8:
+      return static_cast<std::size_t>(Named::end);
+    case 5:
+      return static_cast<std::size_t>(Named::pageUp);
+    case 6:
+      return static_cast<std::size_t>(Named::pageDown);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return functionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return functionKey(number - 11);
+    case 23:
+    case 24:
+      return functionKey(number - 12);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<KeyEvent> altKey(std::uint8_t c) {
+  constexpr std::array<std::string_view, 3> letterRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr std::array<std::uint8_t, 3> rowBases = {scan::altQ, scan::altA, scan::altZ};
+  constexpr std::string_view digits = "1234567890";
+  const bool upper = c >= 'A' && c <= 'Z';
+  const char lower = static_cast<char>(upper ? c - 'A' + 'a' : c);
+  for (std::size_t r = 0; r < letterRows.size(); ++r) {
+    if (const auto at = letterRows[r].find(lower); at != std::string_view::npos) {
+      return extendedKey(static_cast<std::uint8_t>(rowBases[r] + at), {false, true, upper});
+    }
+  }
+  if (const auto at = digits.find(static_cast<char>(c)); at != std::string_view::npos) {
+    return extendedKey(static_cast<std::uint8_t>(scan::alt1 + at), {false, true, false});
+  }
+  if (c == '-') return extendedKey(scan::altMinus, {false, true, false});
+  if (c == '=') return extendedKey(scan::altEquals, {false, true, false});
+  return std::nullopt;
+}
+
+KeyEvent controlKey(std::uint8_t c) {
+  switch (c) {
+    case 0:
+      return extendedKey(scan::ctrlAt, {true, false, false});
+    case '\t':
+      return characterKey('\t');
+    case '\r':
+      return characterKey('\r');
+    case delByte:
+      return characterKey('\b');
+    default:
+      return characterKey(c, {true, false, false});
+  }
+}
+
+// Parameters of a sequence: numbers separated by ';'. Anything else in them
+// (private markers such as '?' or '>') means no key this program knows.
+struct Parameters {
+  std::array<int, 4> values{};
+  std::size_t count = 0;
+  bool valid = true;
+  int at(std::size_t i, int otherwise) const { return i < count ? values[i] : otherwise; }
+};
+
+Parameters parseParameters(std::string_view text) {
+  Parameters p;
+  if (text.empty()) return p;
+  int value = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      value = value < 1000 ? value * 10 + (c - '0') : value;
+    } else if (c == ';' && p.count + 1 < p.values.size()) {
+      p.values[p.count++] = value;
+      value = 0;
+    } else {
+      p.valid = false;
+    }
+  }
+  p.values[p.count++] = value;
+  return p;
+}
+
+bool isParameterByte(std::uint8_t c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool isIntermediateByte(std::uint8_t c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+bool isFinalByte(std::uint8_t c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+std::uint8_t byteAt(std::string_view s, std::size_t i) {
+  return static_cast<std::uint8_t>(s[i]);
+}
+
+// ESC [ parameters intermediates final. The whole sequence is consumed even
+// when it means nothing here, so that none of it is ever typed as text.
+Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
+  std::size_t i = start + 2;
+  const std::size_t parametersStart = i;
+  while (i < s.size() && isParameterByte(byteAt(s, i))) ++i;
+  const std::size_t parametersEnd = i;
+  while (i < s.size() && isIntermediateByte(byteAt(s, i))) ++i;
+  if (i == s.size()) {
+    if (atDeadline || i - start >= longestSequence) return {i - start, std::nullopt};
+    return incomplete;
+  }
+  const std::uint8_t final = byteAt(s, i);
+  if (!isFinalByte(final)) return {i - start, std::nullopt};  // cut short: drop, go on at the byte
+  const std::size_t length = i + 1 - start;
+  if (parametersEnd != i) return {length, std::nullopt};
+  const Parameters p = parseParameters(s.substr(parametersStart, parametersEnd - parametersStart));
+  if (!p.valid) return {length, std::nullopt};
+  if (final == '[' && p.count == 0) {  // the Linux console's F1-F5: ESC [ [ A..E
+    if (i + 1 == s.size()) return atDeadline ? Step{length, std::nullopt} : incomplete;
+    const std::uint8_t letter = byteAt(s, i + 1);
+    if (letter >= 'A' && letter <= 'E') return named(length + 1, functionKey(letter - 'A' + 1), 1);
+    return {length, std::nullopt};
+  }
+  if (final == '~') {
+    if (const auto key = tildeKey(p.at(0, 0))) return named(length, *key, p.at(1, 1));
+    return {length, std::nullopt};
+  }
+  if (final == 'Z') return {length, extendedKey(scan::shiftTab, {false, false, true})};
+  if (const auto key = letterKey(static_cast<char>(final))) return named(length, *key, p.at(1, 1));
+  return {length, std::nullopt};
+}
+
+// ESC O final, with an optional modifier digit before the final, as some
+// terminals send for the cursor keys, F1-F4 and the application keypad.
+Step parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
+  std::size_t i = start + 2;
+  int modifier = 1;
+  if (i < s.size() && s[i] >= '1' && s[i] <= '9') modifier = s[i++] - '0';
+  if (i == s.size()) {
+    if (!atDeadline) return incomplete;
+    if (i == start + 2) return {2, altKey('O')};  // ESC O and nothing more: Alt+Shift+O
+    return {i - start, std::nullopt};
+  }
+  const std::uint8_t final = byteAt(s, i);
+  if (!isFinalByte(final)) {
+    if (i == start + 2) return {2, altKey('O')};
+    return {i - start, std::nullopt};
+  }
+  const std::size_t length = i + 1 - start;
+  if (const auto key = letterKey(static_cast<char>(final))) return named(length, *key, modifier);
+  if (final == 'M') return {length, characterKey('\r')};
+  if (final >= 'j' && final <= 'y')
+    return {length, characterKey(final - 0x40)};  // keypad * + , - . / 0-9
+  if (final == 'X') return {length, characterKey('=')};
+  return {length, std::nullopt};
+}
+
+// A UTF-8 character: its code page 437 byte, or nothing when the page lacks it.
+Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
+  const std::uint8_t lead = byteAt(s, start);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 0;
+  if (length == 0) return {1, std::nullopt};
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (start + k == s.size()) return atDeadline ? Step{k, std::nullopt} : incomplete;
+    const std::uint8_t next = byteAt(s, start + k);
+    if ((next & 0xC0) != 0x80) return {k, std::nullopt};
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (const auto byte = cp437ByteOf(c)) return {length, characterKey(*byte)};
+  return {length, std::nullopt};
+}
+
+Step parseEscape(std::string_view s, std::size_t start, bool atDeadline) {
+  if (start + 1 == s.size()) {
+    return atDeadline ? Step{1, characterKey(escByte)} : incomplete;
+  }
+  const std::uint8_t next = byteAt(s, start + 1);
+  if (next == '[') return parseCsi(s, start, atDeadline);
+  if (next == 'O') return parseSs3(s, start, atDeadline);
+  // Esc followed by a control key or another Esc: two keys typed quickly.
+  if (next < 0x20 || next == delByte) return {1, characterKey(escByte)};
+  if (next < 0x80) return {2, altKey(next)};
+  const Step character = parseUtf8(s, start + 1, atDeadline);
+  if (character.length == 0) return incomplete;
+  return {1 + character.length, std::nullopt};  // Alt with a letter the PC has no code for
+}
+
+Step parseAt(std::string_view s, std::size_t start, bool atDeadline) {
+  const std::uint8_t c = byteAt(s, start);
+  if (c == escByte) return parseEscape(s, start, atDeadline);
+  if (c < 0x20 || c == delByte) return {1, controlKey(c)};
+  if (c < 0x80) return {1, characterKey(c)};
+  return parseUtf8(s, start, atDeadline);
+}
+
+}  // namespace
+
+std::size_t KeyDecoder::decode(std::vector<KeyEvent>& out, bool atDeadline) {
+  std::size_t i = 0;
+  while (i < pending_.size()) {
+    const Step step = parseAt(pending_, i, atDeadline);
+    if (step.length == 0) break;
+    if (step.key) out.push_back(*step.key);
+    i += step.length;
+  }
+  pending_.erase(0, i);
+  return i;
+}
+
+std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
+  std::vector<KeyEvent> keys = expire(now);
+  const bool waited = !pending_.empty();
+  pending_.append(bytes);
+  // The bytes left waiting started arriving now, unless the same sequence was
+  // already waiting before these bytes came.
+  if (decode(keys, false) > 0 || !waited) pendingSince_ = now;
+  return keys;
+}
+
+std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return pendingSince_ + sequenceWait;
+}
+
+std::vector<KeyEvent> KeyDecoder::expire(Time now) {
+  std::vector<KeyEvent> keys;
+  if (!pending_.empty() && now >= pendingSince_ + sequenceWait) decode(keys, true);
+  return keys;
+}
+
+}  // namespace fattoriale

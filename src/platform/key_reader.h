@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "console/key_event.h"
+#include "console/key_queue.h"
+#include "platform/wake_pipe.h"
+
+namespace fattoriale {
+
+// The keyboard's own thread: it sleeps until the terminal sends bytes or the
+// wake pipe rouses it, decodes the bytes into keys, runs the keyboard handler
+// on each and queues the keys the handler passes, in the order typed.
+class KeyReader {
+ public:
+  using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+  // inputFd is the terminal that keys come from, or -1 to wait only for the
+  // wake pipe; onWake runs on this thread after every wake-up.
+  KeyReader(KeyQueue& keys, KeyHandler handler, int inputFd, const WakePipe& pipe,
+            std::function<void()> onWake);
+  ~KeyReader() { stop(); }
+  KeyReader(const KeyReader&) = delete;
+  KeyReader& operator=(const KeyReader&) = delete;
+
+  void start();
+  // Ends the thread and waits for it; no byte is read from the terminal after.
+  void stop();
+
+ private:
+  void run();
+  void deliver(const std::vector<KeyEvent>& events);
+
+  KeyQueue& keys_;
+  KeyHandler handler_;
+  int inputFd_;
+  const WakePipe& pipe_;
+  std::function<void()> onWake_;
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+}  // namespace fattoriale

@@ -1,0 +1,30 @@
+#include "platform/raw_mode.h"
+
+#include <unistd.h>
+
+namespace fattoriale {
+
+bool RawMode::enter(int fd) {
+  if (tcgetattr(fd, &saved_) != 0) return false;
+  fd_ = fd;
+  raw_ = saved_;
+  raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw_.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw_.c_cc[VMIN] = 1;
+  raw_.c_cc[VTIME] = 0;
+  reenter();
+  return true;
+}
+
+void RawMode::reenter() {
+  if (fd_ < 0) return;
+  // TCSANOW: keys typed before the program was ready stay queued.
+  if (tcsetattr(fd_, TCSANOW, &raw_) == 0) on_.store(true);
+}
+
+void RawMode::restore() {
+  if (fd_ < 0 || !on_.exchange(false)) return;
+  tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+}  // namespace fattoriale

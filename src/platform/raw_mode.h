@@ -1,0 +1,28 @@
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+
+namespace fattoriale {
+
+// The terminal settings found at start and the raw mode that keys are read
+// in: no echo, no line editing, no signal keys, no flow control, CR kept as
+// CR, every byte as soon as it comes. Output processing is left as found.
+class RawMode {
+ public:
+  // Saves the settings of fd and enters raw mode. False when fd is no terminal.
+  bool enter(int fd);
+  // Raw mode again over the same saved settings, after a stop.
+  void reenter();
+  // The saved settings back. Async-signal-safe; harmless when already done.
+  void restore();
+
+ private:
+  int fd_ = -1;
+  termios saved_{};
+  termios raw_{};
+  std::atomic<bool> on_{false};
+};
+
+}  // namespace fattoriale

@@ -1,0 +1,222 @@
+#include "platform/renderer.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/terminal_codes.h"
+
+namespace fattoriale {
+namespace {
+
+// Unchanged cells between two changed runs of a row that are cheaper to send
+// again than to skip with a cursor position.
+constexpr int rewriteGap = 4;
+
+std::uint8_t shownAs(std::uint8_t character) {
+  return character == 0 || character == 255 ? std::uint8_t{' '} : character;
+}
+
+// Rows 1..W scroll; W is the window's last row as far as the terminal has it.
+int scrollBottom(const TerminalView& view) {
+  return std::min(Screen::windowRows, view.height);
+}
+int shownRows(const TerminalView& view) {
+  return std::min(Screen::rows, view.height);
+}
+int shownColumns(const TerminalView& view) {
+  return std::min(Screen::columns, view.width);
+}
+
+class Painter {
+ public:
+  Painter(TerminalView& view, std::string& out) : view_(view), out_(out) {}
+
+  void setModes() {
+    out_.append(codes::wrapOff);
+    const int bottom = scrollBottom(view_);
+    if (bottom >= 2) {
+      codes::appendScrollRegion(out_, 1, bottom);
+      view_.cursorRow = 1;
+      view_.cursorColumn = 1;
+    }
+    // Rows below the 25 the program uses are kept blank.
+    for (int r = Screen::rows + 1; r <= view_.height; ++r) {
+      moveTo(r, 1);
+      out_.append(codes::eraseToEndOfRow);
+    }
+    view_.modesSet = true;
+  }
+
+  void moveTo(int row, int column) {
+    if (view_.cursorRow == row && view_.cursorColumn == column) return;
+    if (view_.cursorRow == row && column == 1) {
+      out_.append(codes::carriageReturn);
+    } else {
+      codes::appendCursorPosition(out_, row, column);
+    }
+    view_.cursorRow = row;
+    view_.cursorColumn = column;
+  }
+
+  void drawRow(int row, const Screen::Row& target) {
+    TerminalView::Glyphs& have = view_.rows[row - 1];
+    const bool known = view_.rowKnown[row - 1];
+    const int columns = shownColumns(view_);
+    const auto wanted = [&](int c) { return shownAs(target[c - 1].character); };
+    const auto differs = [&](int c) { return !known || have[c - 1] != wanted(c); };
+
+    int last = columns;  // the last non-blank column: the rest is erased, not written
+    while (last > 0 && wanted(last) == ' ') --last;
+
+    int c = 1;
+    while (c <= last) {
+      if (!differs(c)) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      for (int k = c + 1; k <= last && k - end <= rewriteGap; ++k) {
+        if (differs(k)) end = k;
+      }
+      writeRun(row, c, end, target);
+      c = end + 1;
+    }
+
+    int tail = last + 1;
+    while (known && tail <= columns && have[tail - 1] == ' ') ++tail;
+    const bool eraseTail = known ? tail <= columns : last < view_.width;
+    if (eraseTail) {
+      moveTo(row, tail);
+      out_.append(codes::eraseToEndOfRow);
+      std::fill(have.begin() + (std::min(tail, columns + 1) - 1), have.end(), std::uint8_t{' '});
+    }
+    std::fill(have.begin() + columns, have.end(), std::uint8_t{' '});
+    view_.rowKnown[row - 1] = true;
+  }
+
+  // A line feed at the bottom of the scroll region: the region's top row goes
+  // into the terminal's scrollback and a blank row appears at the bottom.
+  void scrollUp() {
+    const int bottom = scrollBottom(view_);
+    if (view_.cursorRow != bottom) moveTo(bottom, 1);
+    out_.append(codes::lineFeed);
+    std::move(view_.rows.begin() + 1, view_.rows.begin() + bottom, view_.rows.begin());
+    std::move(view_.rowKnown.begin() + 1, view_.rowKnown.begin() + bottom, view_.rowKnown.begin());
+    view_.rows[bottom - 1].fill(' ');
+    view_.rowKnown[bottom - 1] = true;
+    view_.cursorColumn = 1;
+  }
+
+  void showCursor(const Frame& frame) {
+    if (frame.cursorShape == CursorShape::hidden) {
+      if (view_.cursorVisible != false) out_.append(codes::hideCursor);
+      view_.cursorVisible = false;
+      return;
+    }
+    if (view_.cursorShape != frame.cursorShape) {
+      out_.append(frame.cursorShape == CursorShape::underline ? codes::underlineCursor
+                                                              : codes::blockCursor);
+      view_.cursorShape = frame.cursorShape;
+    }
+    moveTo(std::min(frame.cursorRow, shownRows(view_)),
+           std::min({frame.cursorColumn, Screen::columns, view_.width}));
+    if (view_.cursorVisible != true) out_.append(codes::showCursor);
+    view_.cursorVisible = true;
+  }
+
+ private:
+  void writeRun(int row, int from, int to, const Screen::Row& target) {
+    moveTo(row, from);
+    TerminalView::Glyphs& have = view_.rows[row - 1];
+    for (int c = from; c <= to; ++c) {
+      const std::uint8_t glyph = shownAs(target[c - 1].character);
+      out_.append(glyphUtf8(glyph));
+      have[c - 1] = glyph;
+    }
+    // Without wrap the cursor stays on the last column; trust no terminal on it.
+    view_.cursorColumn = to < view_.width ? to + 1 : 0;
+  }
+
+  TerminalView& view_;
+  std::string& out_;
+};
+
+}  // namespace
+
+Frame takeFrame(const Screen& screen) {
+  Frame frame;
+  for (int r = 1; r <= Screen::rows; ++r) frame.rows[r - 1] = screen.row(r);
+  frame.cursorRow = screen.cursorRow();
+  frame.cursorColumn = screen.cursorColumn();
+  frame.cursorShape = screen.cursorShape();
+  frame.beeps = screen.beeps();
+  return frame;
+}
+
+TerminalView unknownView(int height, int width, std::uint64_t beeps) {
+  TerminalView view;
+  view.height = height;
+  view.width = width;
+  view.beeps = beeps;
+  return view;
+}
+
+void renderStart(TerminalView& view, std::string& out) {
+  out.append(codes::clearDisplay);
+  for (auto& row : view.rows) row.fill(' ');
+  view.rowKnown.fill(true);
+  Painter painter(view, out);
+  painter.setModes();
+  out.append(codes::hideCursor);
+  view.cursorVisible = false;
+}
+
+void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+                 std::string& out) {
+  Painter painter(view, out);
+  if (!view.modesSet) painter.setModes();
+
+  const int bottom = scrollBottom(view);
+  if (!scrolled.empty()) {
+    // The rows that left, then the window as it is now, form one stream: the
+    // terminal first shows the stream's first rows, then each line feed sends
+    // one row into the scrollback and the next row of the stream is drawn at
+    // the bottom of the region.
+    const std::size_t count = scrolled.size();
+    const auto stream = [&](std::size_t i) -> const Screen::Row& {
+      return i < count ? scrolled[i] : frame.rows[i - count];
+    };
+    for (int r = 1; r <= bottom; ++r) painter.drawRow(r, stream(static_cast<std::size_t>(r - 1)));
+    for (std::size_t i = 0; i < count; ++i) {
+      painter.scrollUp();
+      painter.drawRow(bottom, stream(static_cast<std::size_t>(bottom) + i));
+    }
+  }
+  for (int r = 1; r <= shownRows(view); ++r) painter.drawRow(r, frame.rows[r - 1]);
+
+  for (; view.beeps < frame.beeps; ++view.beeps) out.append(codes::bell);
+  painter.showCursor(frame);
+}
+
+void renderLeave(TerminalView& view, const Frame& frame, std::string& out) {
+  out.append(codes::resetScrollRegion);
+  out.append(codes::wrapOn);
+  out.append(codes::defaultCursor);
+  out.append(codes::showCursor);
+  int row = frame.cursorRow;
+  int column = frame.cursorColumn;
+  if (column > Screen::columns) {
+    ++row;
+    column = 1;
+  }
+  column = std::min(column, view.width);
+  if (row <= view.height) {
+    codes::appendCursorPosition(out, row, column);
+  } else {
+    codes::appendCursorPosition(out, view.height, 1);
+    for (; row > view.height; --row) out.append(codes::lineFeed);
+  }
+  view = unknownView(view.height, view.width, view.beeps);
+}
+
+}  // namespace fattoriale

@@ -1,0 +1,267 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/fd_io.h"
+#include "platform/signals.h"
+
+namespace fattoriale {
+namespace {
+
+constexpr std::string_view sizeWarning =
+    "fattoriale: il terminale deve avere almeno 80 colonne e 24 righe per mostrare tutto lo "
+    "schermo\n";
+
+std::atomic<Terminal*> liveTerminal{nullptr};
+std::terminate_handler previousTerminate = nullptr;
+
+const std::deque<Screen::Row> noRowsScrolled;
+
+// With the standard output redirected the screen (the echo of typed lines)
+// is still drawn, on the terminal the keys come from.
+int openTerminalForDrawing() {
+  const char* name = ttyname(0);
+  int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  if (fd < 0) fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  return fd;
+}
+
+// Async-signal-safe decimal digits.
+char* putNumber(char* at, int n) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+}  // namespace
+
+Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
+    : keys_(keys), outputIsConsole_(::isatty(1) == 1), inputIsConsole_(::isatty(0) == 1) {
+  const bool terminalInUse = outputIsConsole_ || inputIsConsole_;
+  if (terminalInUse && !wakePipe_.valid()) {
+    throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
+  }
+  installSignalHandlers(requests, terminalInUse ? wakePipe_.writeFd() : -1, terminalInUse,
+                        &Terminal::crashRestore);
+  if (!terminalInUse) return;  // a pure filter: nothing of the terminal runs
+
+  if (outputIsConsole_) {
+    drawFd_ = 1;
+  } else {
+    drawFd_ = openTerminalForDrawing();
+    ownsDrawFd_ = drawFd_ >= 0;
+  }
+  liveTerminal.store(this);
+  previousTerminate = std::set_terminate([] {
+    crashRestore();
+    if (const std::exception_ptr failure = std::current_exception()) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::exception& e) {
+        writeAll(2, "fattoriale: ");
+        writeAll(2, e.what());
+        writeAll(2, "\n");
+      } catch (...) {
+      }
+    }
+    std::abort();
+  });
+  static const bool atExitRegistered = std::atexit([] { crashRestore(); }) == 0;
+  (void)atExitRegistered;
+
+  if (drawFd_ >= 0) {
+    const TerminalSize size = terminalSize(drawFd_);
+    if (!showsWholeScreen(size)) writeAll(2, sizeWarning);
+    view_ = unknownView(size.rows, size.columns, 0);
+  }
+  if (inputIsConsole_) rawMode_.enter(0);
+  active_.store(true);
+  if (drawFd_ >= 0) startDrawing();
+
+  reader_ = std::make_unique<KeyReader>(keys, std::move(handler), inputIsConsole_ ? 0 : -1,
+                                        wakePipe_, [this] { onWake(); });
+  reader_->start();
+}
+
+Terminal::~Terminal() {
+  restoreConsole();
+  removeSignalHandlers();
+  if (liveTerminal.load() == this) {
+    liveTerminal.store(nullptr);
+    std::set_terminate(previousTerminate);
+  }
+  if (ownsDrawFd_) ::close(drawFd_);
+}
+
+void Terminal::startDrawing() {
+  std::lock_guard guard(lock_);
+  frameBytes_.clear();
+  renderStart(view_, frameBytes_);
+  sendToTerminal(frameBytes_);
+  noteExitPosition(lastFrame_);
+}
+
+void Terminal::writeOutput(std::string_view bytes) {
+  if (outputBroken_) return;
+  output_.append(bytes);
+  if (output_.size() >= outputBufferLimit) flushOutput();
+}
+
+void Terminal::flushOutput() {
+  if (!output_.empty() && !outputBroken_ && !writeAll(1, output_)) outputBroken_ = true;
+  output_.clear();
+}
+
+int Terminal::readInputByte() {
+  if (inputStart_ == inputEnd_) {
+    flushOutput();  // whoever writes the input may be waiting for this output
+    const ssize_t got = ::read(0, input_.data(), input_.size());
+    if (got < 0 && errno == EINTR) return inputInterrupted;
+    if (got <= 0) return inputEnded;
+    inputStart_ = 0;
+    inputEnd_ = static_cast<std::size_t>(got);
+  }
+  return static_cast<unsigned char>(input_[inputStart_++]);
+}
+
+void Terminal::present(Screen& screen, PresentReason reason) {
+  screen_ = &screen;
+  if (reason != PresentReason::progress) flushOutput();
+  if (drawFd_ < 0) {
+    screen.scrolledOff().clear();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (reason == PresentReason::progress && now - lastShown_ < progressInterval) return;
+  lastShown_ = now;
+
+  std::lock_guard guard(lock_);
+  // Stopped, or handed back: the rows that scroll meanwhile wait in the model.
+  if (!active_.load()) return;
+  lastFrame_ = takeFrame(screen);
+  noteExitPosition(lastFrame_);
+  frameBytes_.clear();
+  renderFrame(view_, lastFrame_, screen.scrolledOff(), frameBytes_);
+  screen.scrolledOff().clear();
+  sendToTerminal(frameBytes_);
+}
+
+void Terminal::restoreConsole() {
+  flushOutput();
+  if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
+  std::lock_guard guard(lock_);
+  if (!active_.exchange(false)) return;
+  if (drawFd_ >= 0) {
+    frameBytes_.clear();
+    if (screen_ != nullptr) {
+      lastFrame_ = takeFrame(*screen_);
+      renderFrame(view_, lastFrame_, screen_->scrolledOff(), frameBytes_);
+      screen_->scrolledOff().clear();
+    }
+    renderLeave(view_, lastFrame_, frameBytes_);
+    sendToTerminal(frameBytes_);
+  }
+  rawMode_.restore();
+}
+
+void Terminal::onWake() {
+  SignalNotes& notes = signalNotes();
+  if (notes.stopRequested.exchange(false)) leaveForStop();
+  if (notes.continued.exchange(false)) comeBackAfterStop();
+  if (notes.resized.exchange(false)) redrawForNewSize();
+  keys_.wake();  // the main thread looks at the requests a signal may have set
+}
+
+void Terminal::leaveForStop() {
+  // The lock stays held while stopped, so no showing can slip in between
+  // handing the terminal back and the stop itself.
+  std::lock_guard guard(lock_);
+  if (active_.exchange(false)) {
+    if (drawFd_ >= 0) {
+      frameBytes_.clear();
+      renderLeave(view_, lastFrame_, frameBytes_);
+      sendToTerminal(frameBytes_);
+    }
+    rawMode_.restore();
+    leftForStop_ = true;
+  }
+  stopProcessForShell();
+}
+
+void Terminal::comeBackAfterStop() {
+  std::lock_guard guard(lock_);
+  // Also after a stop that was not ours to see (SIGSTOP): the shell may have
+  // reset the terminal, and has written over the screen.
+  if (!active_.load() && !leftForStop_) return;  // handed back for good
+  leftForStop_ = false;
+  rawMode_.reenter();
+  if (drawFd_ >= 0) {
+    const TerminalSize size = terminalSize(drawFd_);
+    view_ = unknownView(size.rows, size.columns, view_.beeps);
+    frameBytes_.clear();
+    renderFrame(view_, lastFrame_, noRowsScrolled, frameBytes_);
+    sendToTerminal(frameBytes_);
+  }
+  active_.store(true);
+}
+
+void Terminal::redrawForNewSize() {
+  std::lock_guard guard(lock_);
+  if (!active_.load() || drawFd_ < 0) return;
+  // Even at the size already known: two resizes may have come as one
+  // signal, and a resize resets the scroll region. Every row is written
+  // again; erasing the display would copy it into the scrollback of some
+  // terminals.
+  const TerminalSize size = terminalSize(drawFd_);
+  view_ = unknownView(size.rows, size.columns, view_.beeps);
+  frameBytes_.clear();
+  renderFrame(view_, lastFrame_, noRowsScrolled, frameBytes_);
+  sendToTerminal(frameBytes_);
+  noteExitPosition(lastFrame_);
+}
+
+void Terminal::sendToTerminal(const std::string& bytes) {
+  // A terminal that has gone away takes nothing; SIGHUP ends the run.
+  writeAll(drawFd_, bytes);
+}
+
+void Terminal::noteExitPosition(const Frame& frame) {
+  int row = frame.cursorRow;
+  int column = frame.cursorColumn;
+  if (column > Screen::columns) {
+    ++row;
+    column = 1;
+  }
+  exitRow_.store(std::min(row, view_.height));
+  exitColumn_.store(std::min(column, view_.width));
+}
+
+void Terminal::crashRestore() {
+  Terminal* terminal = liveTerminal.load();
+  if (terminal == nullptr || !terminal->active_.exchange(false)) return;
+  if (terminal->drawFd_ >= 0) {
+    char bytes[64] = "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[";
+    char* at = bytes + std::char_traits<char>::length(bytes);
+    at = putNumber(at, terminal->exitRow_.load());
+    *at++ = ';';
+    at = putNumber(at, terminal->exitColumn_.load());
+    *at++ = 'H';
+    writeAllFromSignal(terminal->drawFd_, bytes, static_cast<std::size_t>(at - bytes));
+  }
+  terminal->rawMode_.restore();
+}
+
+}  // namespace fattoriale

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fattoriale::codes {
+
+// Every byte sequence that this program sends to a terminal, and nothing else:
+//   ESC [ H  ESC [ 2 J    home and erase the display: once, at start
+//   ESC [ r ; c H         cursor to row r, column c (ESC [ r H for column 1)
+//   CR                    cursor to column 1 of its row
+//   CR LF                 at the bottom row of the scroll region: scroll it up one row,
+//                         the top row going into the terminal's scrollback
+//   ESC [ K               erase from the cursor to the end of the row
+//   ESC [ t ; b r         scroll region rows t to b (DECSTBM); it also homes the cursor
+//   ESC [ r               scroll region back to the whole screen, at exit and on a stop
+//   ESC [ ? 7 l           no automatic wrap (DECAWM off) while the program runs, so that
+//                         neither column 80 nor the bottom-right cell ever moves anything
+//   ESC [ ? 7 h           automatic wrap on again, at exit and on a stop
+//   ESC [ ? 2 5 l / h     hide / show the cursor
+//   ESC [ 4 SP q          underline cursor (DECSCUSR), the line editor's overwrite mode
+//   ESC [ 2 SP q          block cursor, its insert mode (the nearest a terminal has to a
+//                         lower half block)
+//   ESC [ 0 SP q          the terminal's own cursor shape again, at exit and on a stop
+//   BEL                   the beep
+// Cells show code page 437 glyphs as UTF-8 text in the terminal's default colours.
+inline constexpr std::string_view clearDisplay = "\x1b[H\x1b[2J";
+inline constexpr std::string_view carriageReturn = "\r";
+inline constexpr std::string_view lineFeed = "\r\n";
+inline constexpr std::string_view eraseToEndOfRow = "\x1b[K";
+inline constexpr std::string_view resetScrollRegion = "\x1b[r";
+inline constexpr std::string_view wrapOff = "\x1b[?7l";
+inline constexpr std::string_view wrapOn = "\x1b[?7h";
+inline constexpr std::string_view hideCursor = "\x1b[?25l";
+inline constexpr std::string_view showCursor = "\x1b[?25h";
+inline constexpr std::string_view underlineCursor = "\x1b[4 q";
+inline constexpr std::string_view blockCursor = "\x1b[2 q";
+inline constexpr std::string_view defaultCursor = "\x1b[0 q";
+inline constexpr std::string_view bell = "\a";
+
+void appendCursorPosition(std::string& out, int row, int column);
+void appendScrollRegion(std::string& out, int top, int bottom);
+
+}  // namespace fattoriale::codes

@@ -1,0 +1,41 @@
+#include "platform/wake_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fattoriale {
+namespace {
+
+void makeNonBlockingAndPrivate(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+}  // namespace
+
+WakePipe::WakePipe() {
+  int ends[2];
+  if (::pipe(ends) != 0) return;  // pipe2 is missing on macOS
+  makeNonBlockingAndPrivate(ends[0]);
+  makeNonBlockingAndPrivate(ends[1]);
+  readFd_ = ends[0];
+  writeFd_ = ends[1];
+}
+
+WakePipe::~WakePipe() {
+  if (readFd_ >= 0) ::close(readFd_);
+  if (writeFd_ >= 0) ::close(writeFd_);
+}
+
+void WakePipe::wake() const {
+  const char byte = 'w';
+  [[maybe_unused]] const ssize_t ignored = ::write(writeFd_, &byte, 1);
+}
+
+void WakePipe::drain() const {
+  char bytes[64];
+  while (::read(readFd_, bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace fattoriale

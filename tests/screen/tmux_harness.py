@@ -1,0 +1,262 @@
+"""Runs programs inside a private tmux server and looks at the screen.
+
+Each Tmux object owns its own server (a private -L socket, no user config)
+with one session of one pane running a plain POSIX shell (dash on Debian,
+which leaves the terminal alone: a program that forgets to restore it shows).
+Waits poll capture-pane until a deadline and fail with the whole picture:
+the screen, the cursor, the history and the pane's terminal settings.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+PROMPT = "$ "
+POLL_SECONDS = 0.02
+
+
+def program_from_argv():
+    """The program under test: the first argument (ctest passes its path)."""
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s path/to/fattoriale [unittest options]" % sys.argv[0])
+    program = os.path.abspath(sys.argv.pop(1))
+    if not os.access(program, os.X_OK):
+        sys.exit("not an executable program: %s" % program)
+    if shutil.which("tmux") is None:
+        sys.exit("tmux is needed for the screen tests")
+    return program
+
+
+class Tmux:
+    def __init__(self, width=80, height=25, history_limit=50000):
+        self.socket = "fattoriale-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
+        self.dir = tempfile.mkdtemp(prefix="fattoriale-screen-")
+        self.width = width
+        self.height = height
+        config = os.path.join(self.dir, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g history-limit %d\n" % history_limit)
+            f.write("set -g status off\n")
+            f.write("set -g remain-on-exit on\n")
+        self.config = config
+        # dash takes its prompt from the ENV file (it ignores PS1 from the environment as root).
+        rc = os.path.join(self.dir, "shrc")
+        with open(rc, "w") as f:
+            f.write("PS1='%s'\n" % PROMPT)
+        self._tmux("new-session", "-d", "-s", "main", "-x", str(width), "-y", str(height),
+                   "-e", "ENV=" + rc, "-c", self.dir, "/bin/sh")
+        # A client attached elsewhere can change a new session's size: pin it.
+        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        self.wait_for(lambda s: s[0].startswith(PROMPT.strip()), "the shell's first prompt")
+
+    # -- plumbing ---------------------------------------------------------
+    def _tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", self.config, *args],
+                                capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def path(self, name):
+        """A file in the session's own scratch directory (the shell's cwd)."""
+        return os.path.join(self.dir, name)
+
+    # -- input ------------------------------------------------------------
+    def keys(self, *names):
+        """Key names as tmux knows them (Enter, Left, F1, C-s, M-a ...)."""
+        self._tmux("send-keys", "-t", "main", *names)
+
+    def type(self, text):
+        """Literal text."""
+        if text.endswith(";"):  # tmux takes a trailing ';' for its command separator
+            text = text[:-1] + "\\;"
+        self._tmux("send-keys", "-t", "main", "-l", text)
+
+    def bytes(self, data):
+        self._tmux("send-keys", "-t", "main", "-H", *("%02x" % b for b in data))
+
+    def run(self, command_line):
+        """Types a command line into the pane's shell and presses Enter."""
+        self.type(command_line)
+        self.keys("Enter")
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+
+    # -- output -----------------------------------------------------------
+    def screen(self):
+        """The pane's rows, trailing blanks removed, always `height` of them."""
+        rows = self._tmux("capture-pane", "-p", "-t", "main").split("\n")
+        rows = [r.rstrip() for r in rows[: self.height]]
+        return rows + [""] * (self.height - len(rows))
+
+    def history(self):
+        """The scrollback only, oldest first."""
+        text = self._tmux("capture-pane", "-p", "-t", "main", "-S", "-", "-E", "-1")
+        lines = text.split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()
+        return [line.rstrip() for line in lines] if self.history_size() else []
+
+    def everything(self):
+        """Scrollback and screen, oldest first."""
+        return self.history() + self.screen()
+
+    def display(self, fmt):
+        return self._tmux("display", "-p", "-t", "main", fmt).strip()
+
+    def cursor(self):
+        """(row, column), both from 1."""
+        x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
+        return int(y) + 1, int(x) + 1
+
+    def cursor_visible(self):
+        return self.display("#{cursor_flag}") == "1"
+
+    def wraps(self):
+        return self.display("#{wrap_flag}") == "1"
+
+    def history_size(self):
+        return int(self.display("#{history_size}"))
+
+    def bell_rang(self):
+        return self.display("#{window_bell_flag}") == "1"
+
+    def pane_tty(self):
+        return self.display("#{pane_tty}")
+
+    def shell_pid(self):
+        return int(self.display("#{pane_pid}"))
+
+    def stty(self):
+        """The pane terminal's settings, as `stty -g` prints them."""
+        return subprocess.run(["stty", "-g", "-F", self.pane_tty()], capture_output=True,
+                              text=True, check=True).stdout.strip()
+
+    def stty_readable(self):
+        return subprocess.run(["stty", "-a", "-F", self.pane_tty()], capture_output=True,
+                              text=True).stdout.strip()
+
+    # -- processes ----------------------------------------------------------
+    def child_pid(self, name, timeout=10):
+        """The pid of the shell's child called `name`, once it runs."""
+        deadline = time.monotonic() + timeout
+        shell = self.shell_pid()
+        while time.monotonic() < deadline:
+            for pid in _children(shell):
+                if _command_name(pid) == name[:15]:
+                    return pid
+            time.sleep(POLL_SECONDS)
+        raise AssertionError("no process %r under the shell\n%s" % (name, self.describe()))
+
+    # -- waiting ------------------------------------------------------------
+    def wait_for(self, predicate, what, timeout=15):
+        """Polls the screen until predicate(rows) holds; returns the rows."""
+        deadline = time.monotonic() + timeout
+        while True:
+            rows = self.screen()
+            if predicate(rows):
+                return rows
+            if time.monotonic() > deadline:
+                raise AssertionError("waited %gs for %s\n%s" % (timeout, what, self.describe()))
+            time.sleep(POLL_SECONDS)
+
+    def wait_for_text(self, text, timeout=15):
+        return self.wait_for(lambda rows: any(text in r for r in rows), repr(text), timeout)
+
+    def wait_for_row(self, row, text, timeout=15):
+        """Row `row` (from 1) reads exactly `text` (trailing blanks aside)."""
+        return self.wait_for(lambda rows: rows[row - 1] == text.rstrip(),
+                             "row %d to read %r" % (row, text), timeout)
+
+    def wait_for_prompt_after(self, marker, timeout=15):
+        """The shell prompt back on a row below the row that holds `marker`."""
+        def ready(rows):
+            seen = [i for i, r in enumerate(rows) if marker in r]
+            return bool(seen) and any(r == PROMPT.strip() for r in rows[seen[-1] + 1:])
+        return self.wait_for(ready, "the shell prompt after %r" % marker, timeout)
+
+    def wait_until(self, condition, what, timeout=15):
+        """Polls any condition (not the screen), failing with the picture."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError("waited %gs for %s\n%s" % (timeout, what, self.describe()))
+            time.sleep(POLL_SECONDS)
+
+    def describe(self):
+        lines = ["--- screen %dx%d (row: text) ---" % (self.width, self.height)]
+        try:
+            for i, row in enumerate(self.screen(), 1):
+                lines.append("%2d|%s" % (i, row))
+            row, column = self.cursor()
+            lines.append("cursor row %d column %d, visible %s, wrap %s" %
+                         (row, column, self.cursor_visible(), self.wraps()))
+            history = self.history()
+            lines.append("--- history: %d rows, the last 8 ---" % len(history))
+            lines.extend(history[-8:])
+            lines.append("--- pane tty %s ---" % self.pane_tty())
+            lines.append(self.stty_readable())
+        except Exception as e:  # the picture must not hide the failure
+            lines.append("(could not read the pane: %s)" % e)
+        return "\n".join(lines)
+
+
+def _children(parent):
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == parent:
+                pids.append(int(entry))
+    return pids
+
+
+def _command_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def cpu_ticks(pid):
+    """User plus system CPU time of a process (all its threads), in clock ticks."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def process_state(pid):
+    """The one-letter state of /proc/PID/stat: R, S, T (stopped) ..."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def exited(pid):
+    return not os.path.exists("/proc/%d" % pid) or process_state(pid) == "Z"
+
+
+def digits_only(text):
+    return re.sub(r"[^0-9]", "", text)

@@ -1,0 +1,286 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fattoriale {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr KeyModifiers none{};
+constexpr KeyModifiers ctrl{true, false, false};
+constexpr KeyModifiers alt{false, true, false};
+constexpr KeyModifiers shift{false, false, true};
+constexpr KeyModifiers altShift{false, true, true};
+
+KeyEvent ch(std::uint8_t code, KeyModifiers m = none) {
+  return characterKey(code, m);
+}
+KeyEvent ext(std::uint8_t code, KeyModifiers m = none) {
+  return extendedKey(code, m);
+}
+
+// All the keys in bytes that arrive in one read, with nothing after them.
+std::vector<KeyEvent> decodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys = decoder.feed(bytes, milliseconds(0));
+  const std::vector<KeyEvent> late = decoder.expire(milliseconds(1000));
+  keys.insert(keys.end(), late.begin(), late.end());
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyEvent> keys;
+};
+
+// Keys as text, so that a failure shows which keys came.
+std::string describe(const std::vector<KeyEvent>& keys) {
+  std::string text;
+  for (const KeyEvent& k : keys) {
+    text += k.kind == KeyKind::character ? "[char " : "[scan ";
+    text += std::to_string(k.code);
+    if (k.modifiers.ctrl) text += " ctrl";
+    if (k.modifiers.alt) text += " alt";
+    if (k.modifiers.shift) text += " shift";
+    text += "]";
+  }
+  return text;
+}
+
+void expectCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, PlainAndControlBytes) {
+  expectCases({
+      {"letters", "aZ9 ~", {ch('a'), ch('Z'), ch('9'), ch(' '), ch('~')}},
+      {"Enter", "\r", {ch(13)}},
+      {"Tab", "\t", {ch(9)}},
+      {"Backspace key (DEL)", "\x7f", {ch(8)}},
+      {"Ctrl+H", "\x08", {ch(8, ctrl)}},
+      {"Ctrl+C", "\x03", {ch(3, ctrl)}},
+      {"Ctrl+J", "\n", {ch(10, ctrl)}},
+      {"Ctrl+\\ break byte", "\x1c", {ch(terminalBreakByte, ctrl)}},
+      {"Ctrl+S pause byte", "\x13", {ch(terminalPauseByte, ctrl)}},
+      {"Ctrl+] and Ctrl+_", "\x1d\x1f", {ch(29, ctrl), ch(31, ctrl)}},
+      {"NUL is Ctrl+2", std::string(1, '\0'), {ext(3, ctrl)}},
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeysInEveryVariant) {
+  expectCases({
+      {"Up", "\x1b[A", {ext(72)}},
+      {"Down", "\x1b[B", {ext(80)}},
+      {"Right", "\x1b[C", {ext(77)}},
+      {"Left", "\x1b[D", {ext(75)}},
+      {"Up, application mode", "\x1bOA", {ext(72)}},
+      {"Left, application mode", "\x1bOD", {ext(75)}},
+      {"Home ESC[1~", "\x1b[1~", {ext(71)}},
+      {"Home ESC[H", "\x1b[H", {ext(71)}},
+      {"Home ESC O H", "\x1bOH", {ext(71)}},
+      {"Home ESC[7~", "\x1b[7~", {ext(71)}},
+      {"End ESC[4~", "\x1b[4~", {ext(79)}},
+      {"End ESC[F", "\x1b[F", {ext(79)}},
+      {"End ESC O F", "\x1bOF", {ext(79)}},
+      {"End ESC[8~", "\x1b[8~", {ext(79)}},
+      {"Ins", "\x1b[2~", {ext(82)}},
+      {"Del", "\x1b[3~", {ext(83)}},
+      {"PgUp", "\x1b[5~", {ext(73)}},
+      {"PgDn", "\x1b[6~", {ext(81)}},
+      {"Shift+Tab", "\x1b[Z", {ext(15, shift)}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeys) {
+  expectCases({
+      {"F1 SS3", "\x1bOP", {ext(59)}},
+      {"F2 SS3", "\x1bOQ", {ext(60)}},
+      {"F3 SS3", "\x1bOR", {ext(61)}},
+      {"F4 SS3", "\x1bOS", {ext(62)}},
+      {"F1 tilde", "\x1b[11~", {ext(59)}},
+      {"F4 tilde", "\x1b[14~", {ext(62)}},
+      {"F5", "\x1b[15~", {ext(63)}},
+      {"F6", "\x1b[17~", {ext(64)}},
+      {"F7", "\x1b[18~", {ext(65)}},
+      {"F8", "\x1b[19~", {ext(66)}},
+      {"F9", "\x1b[20~", {ext(67)}},
+      {"F10", "\x1b[21~", {ext(68)}},
+      {"F11", "\x1b[23~", {ext(133)}},
+      {"F12", "\x1b[24~", {ext(134)}},
+      {"F1 Linux console", "\x1b[[A", {ext(59)}},
+      {"F5 Linux console", "\x1b[[E", {ext(63)}},
+  });
+}
+
+TEST(KeyDecoder, ModifierParameters) {
+  expectCases({
+      {"Ctrl+Left", "\x1b[1;5D", {ext(115, ctrl)}},
+      {"Ctrl+Right", "\x1b[1;5C", {ext(116, ctrl)}},
+      {"Ctrl+Home", "\x1b[1;5H", {ext(119, ctrl)}},
+      {"Ctrl+End", "\x1b[1;5F", {ext(117, ctrl)}},
+      {"Ctrl+PgUp", "\x1b[5;5~", {ext(132, ctrl)}},
+      {"Ctrl+PgDn", "\x1b[6;5~", {ext(118, ctrl)}},
+      {"Ctrl+Up (enhanced keyboard)", "\x1b[1;5A", {ext(141, ctrl)}},
+      {"Ctrl+Del", "\x1b[3;5~", {ext(147, ctrl)}},
+      {"Shift+Left keeps Left", "\x1b[1;2D", {ext(75, shift)}},
+      {"Alt+Left", "\x1b[1;3D", {ext(155, alt)}},
+      {"Ctrl+Shift+Left is Ctrl+Left", "\x1b[1;6D", {ext(115, {true, false, true})}},
+      {"Shift+F1", "\x1b[1;2P", {ext(84, shift)}},
+      {"Ctrl+F1", "\x1b[1;5P", {ext(94, ctrl)}},
+      {"Alt+F1", "\x1b[1;3P", {ext(104, alt)}},
+      {"Shift+F1 SS3 with modifier", "\x1bO2P", {ext(84, shift)}},
+      {"Ctrl+F5", "\x1b[15;5~", {ext(98, ctrl)}},
+      {"Shift+F10", "\x1b[21;2~", {ext(93, shift)}},
+      {"Ctrl+F10", "\x1b[21;5~", {ext(103, ctrl)}},
+      {"Alt+F10", "\x1b[21;3~", {ext(113, alt)}},
+      {"Shift+F12", "\x1b[24;2~", {ext(136, shift)}},
+      {"Ctrl+F12", "\x1b[24;5~", {ext(138, ctrl)}},
+      {"Alt+F11", "\x1b[23;3~", {ext(139, alt)}},
+  });
+}
+
+TEST(KeyDecoder, AltWithLettersDigitsMinusEquals) {
+  expectCases({
+      {"Alt+Q", "\x1bq", {ext(16, alt)}},
+      {"Alt+P", "\x1bp", {ext(25, alt)}},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       {ext(30, alt)}},
+      {"Alt+L", "\x1bl", {ext(38, alt)}},
+      {"Alt+Z", "\x1bz", {ext(44, alt)}},
+      {"Alt+M", "\x1bm", {ext(50, alt)}},
+      {"Alt+Shift+A",
+       "\x1b"
+       "A",
+       {ext(30, altShift)}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {ext(120, alt)}},
+      {"Alt+9",
+       "\x1b"
+       "9",
+       {ext(128, alt)}},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       {ext(129, alt)}},
+      {"Alt+minus", "\x1b-", {ext(130, alt)}},
+      {"Alt+equals", "\x1b=", {ext(131, alt)}},
+      {"Alt+period has no code", "\x1b.", {}},
+      {"Alt+e-acute has no code", "\x1b\xc3\xa9", {}},
+      {"Esc then Enter typed fast", "\x1b\r", {ch(27), ch(13)}},
+      {"Esc then Backspace typed fast", "\x1b\x7f", {ch(27), ch(8)}},
+      {"Esc Esc", "\x1b\x1b", {ch(27), ch(27)}},
+  });
+}
+
+TEST(KeyDecoder, Utf8LettersOfCodePage437) {
+  expectCases({
+      {"e acute", "\xc3\xa9", {ch(130)}},
+      {"a grave", "\xc3\xa0", {ch(133)}},
+      {"e grave", "\xc3\xa8", {ch(138)}},
+      {"c cedilla", "\xc3\xa7", {ch(135)}},
+      {"u diaeresis", "\xc3\xbc", {ch(129)}},
+      {"n tilde", "\xc3\xb1", {ch(164)}},
+      {"sharp s", "\xc3\x9f", {ch(225)}},
+      {"pound sign", "\xc2\xa3", {ch(156)}},
+      {"mixed", "p\xc3\xa8r\xc3\xb2", {ch('p'), ch(138), ch('r'), ch(149)}},
+      {"euro sign: not in the page",
+       "\xe2\x82\xac"
+       "x",
+       {ch('x')}},
+      {"emoji: not in the page",
+       "\xf0\x9f\x98\x80"
+       "x",
+       {ch('x')}},
+      {"control picture is not typed", "\xe2\x98\xba", {}},
+      {"stray continuation byte",
+       "\xa9"
+       "x",
+       {ch('x')}},
+      {"cut character", "\xc3(", {ch('(')}},
+      {"invalid lead byte",
+       "\xff"
+       "x",
+       {ch('x')}},
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreConsumedWhole) {
+  expectCases({
+      {"unassigned tilde number", "\x1b[99~x", {ch('x')}},
+      {"device attributes reply", "\x1b[?1;2cx", {ch('x')}},
+      {"extended key report", "\x1b[9;5ux", {ch('x')}},
+      {"bracketed paste marker", "\x1b[200~ab", {ch('a'), ch('b')}},
+      {"keypad begin", "\x1b[E", {}},
+      {"unknown SS3", "\x1bOz", {}},
+      {"sequence cut by a control byte", "\x1b[1\r", {ch(13)}},
+  });
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+  expectCases({
+      {"arrows, letter and Enter", "\x1b[A\x1b[Bx\r", {ext(72), ext(80), ch('x'), ch(13)}},
+      {"three Ups", "\x1b[A\x1b[A\x1b[A", {ext(72), ext(72), ext(72)}},
+      {"text, Home, Del", "12\x1b[1~\x1b[3~", {ch('1'), ch('2'), ext(71), ext(83)}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForTheSequenceTime) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", milliseconds(100)).empty());
+  EXPECT_EQ(decoder.deadline(), milliseconds(140));
+  EXPECT_TRUE(decoder.expire(milliseconds(139)).empty());
+  EXPECT_EQ(decoder.expire(milliseconds(140)), std::vector<KeyEvent>{ch(27)});
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, EscapeAndALetterInTimeAreAlt) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.feed("x", milliseconds(10)), std::vector<KeyEvent>{ext(45, alt)});
+}
+
+TEST(KeyDecoder, EscapeAndALetterTooLateAreTwoKeys) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.feed("x", milliseconds(50)), (std::vector<KeyEvent>{ch(27), ch('x')}));
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReads) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b[1;", milliseconds(0)).empty());
+  EXPECT_TRUE(decoder.feed("5", milliseconds(5)).empty());
+  // The wait counts from the first byte of the sequence.
+  EXPECT_EQ(decoder.deadline(), milliseconds(40));
+  EXPECT_EQ(decoder.feed("Da", milliseconds(10)), (std::vector<KeyEvent>{ext(115, ctrl), ch('a')}));
+
+  EXPECT_TRUE(decoder.feed("\xc3", milliseconds(20)).empty());
+  EXPECT_EQ(decoder.feed("\xa9", milliseconds(21)), std::vector<KeyEvent>{ch(130)});
+}
+
+TEST(KeyDecoder, ACutSequenceIsDroppedAtTheDeadline) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("z\x1b[2", milliseconds(0)) == std::vector<KeyEvent>{ch('z')});
+  EXPECT_TRUE(decoder.expire(milliseconds(40)).empty());
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  EXPECT_EQ(decoder.feed("~", milliseconds(60)), std::vector<KeyEvent>{ch('~')});
+}
+
+TEST(KeyDecoder, EscapeOAloneIsAltShiftO) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1bO", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.expire(milliseconds(40)), std::vector<KeyEvent>{ext(24, altShift)});
+}
+
+}  // namespace
+}  // namespace fattoriale

@@ -1,0 +1,459 @@
+#include "platform/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace fattoriale {
+namespace {
+
+// A small terminal that understands exactly the sequences the renderer may
+// send, as terminal-notes measured them in tmux: no wrap once ESC[?7l came,
+// line feeds at the bottom of a region starting at row 1 feed the
+// scrollback, DECSTBM homes the cursor. Anything else fails the test.
+class FakeTerminal {
+ public:
+  FakeTerminal(int rows, int columns) : rows_(rows), columns_(columns), bottom_(rows) {
+    screen.assign(static_cast<std::size_t>(rows),
+                  std::u32string(static_cast<std::size_t>(columns), U'#'));
+  }
+
+  void apply(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if (c == 0x1b) {
+        i = escape(bytes, i);
+      } else if (c == '\r') {
+        column = 1;
+        ++i;
+      } else if (c == '\n') {
+        lineFeed();
+        ++i;
+      } else if (c == '\a') {
+        ++bells;
+        ++i;
+      } else if (c < 0x20 || c == 0x7f) {
+        ADD_FAILURE() << "control byte " << int{c};
+        ++i;
+      } else {
+        i = printable(bytes, i);
+      }
+    }
+  }
+
+  std::u32string row(int r) const { return screen[static_cast<std::size_t>(r - 1)]; }
+
+  std::vector<std::u32string> screen;
+  std::vector<std::u32string> history;
+  int row_ = 1;
+  int column = 1;
+  bool wrap = true;
+  bool cursorVisible = true;
+  int cursorStyle = 0;
+  int bells = 0;
+  int clears = 0;
+
+ private:
+  std::size_t escape(std::string_view b, std::size_t i) {
+    if (i + 1 >= b.size() || b[i + 1] != '[') {
+      ADD_FAILURE() << "ESC without [";
+      return i + 1;
+    }
+    std::size_t j = i + 2;
+    std::string params;
+    while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';' || b[j] == '?'))
+      params += b[j++];
+    std::string intermediate;
+    while (j < b.size() && b[j] == ' ') intermediate += b[j++];
+    if (j == b.size()) {
+      ADD_FAILURE() << "cut sequence";
+      return j;
+    }
+    const char final = b[j];
+    const std::vector<int> p = numbers(params);
+    const auto at = [&](std::size_t k, int otherwise) {
+      return k < p.size() && p[k] != 0 ? p[k] : otherwise;
+    };
+    if (final == 'H' && intermediate.empty() && params.find('?') == std::string::npos) {
+      row_ = std::min(at(0, 1), rows_);
+      column = std::min(at(1, 1), columns_);
+    } else if (final == 'K' && params.empty()) {
+      for (int c = column; c <= columns_; ++c)
+        screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(c - 1)] = U' ';
+    } else if (final == 'J' && params == "2") {
+      for (auto& r : screen) r.assign(static_cast<std::size_t>(columns_), U' ');
+      ++clears;
+    } else if (final == 'r' && params.find('?') == std::string::npos) {
+      top_ = at(0, 1);
+      bottom_ = at(1, rows_);
+      row_ = 1;
+      column = 1;
+    } else if ((final == 'h' || final == 'l') && (params == "?7" || params == "?25")) {
+      (params == "?7" ? wrap : cursorVisible) = final == 'h';
+    } else if (final == 'q' && intermediate == " ") {
+      cursorStyle = at(0, 0);
+    } else {
+      ADD_FAILURE() << "unexpected sequence ESC[" << params << intermediate << final;
+    }
+    return j + 1;
+  }
+
+  static std::vector<int> numbers(const std::string& params) {
+    std::vector<int> p;
+    int value = 0;
+    for (char c : params) {
+      if (c == ';') {
+        p.push_back(value);
+        value = 0;
+      } else if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+      }
+    }
+    p.push_back(value);
+    return p;
+  }
+
+  std::size_t printable(std::string_view b, std::size_t i) {
+    const unsigned char lead = static_cast<unsigned char>(b[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3F);
+    if (wrap) ADD_FAILURE() << "text written while the terminal wraps";
+    screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column - 1)] = c;
+    if (column < columns_) ++column;
+    return i + length;
+  }
+
+  void lineFeed() {
+    if (row_ != bottom_) {
+      if (row_ < rows_) ++row_;
+      return;
+    }
+    if (top_ == 1) history.push_back(screen[0]);
+    screen.erase(screen.begin() + (top_ - 1));
+    screen.insert(screen.begin() + (bottom_ - 1),
+                  std::u32string(static_cast<std::size_t>(columns_), U' '));
+  }
+
+  int rows_;
+  int columns_;
+  int top_ = 1;
+  int bottom_;
+};
+
+std::u32string u32(std::string_view ascii, int width) {
+  std::u32string s(ascii.begin(), ascii.end());
+  s.resize(static_cast<std::size_t>(width), U' ');
+  return s;
+}
+
+std::u32string rowText(const Screen::Row& row, int width) {
+  std::u32string s;
+  for (int c = 0; c < std::min(width, Screen::columns); ++c) {
+    s.push_back(cp437CodePoints[row[static_cast<std::size_t>(c)].character]);
+  }
+  s.resize(static_cast<std::size_t>(width), U' ');
+  return s;
+}
+
+std::string ascii(const std::u32string& s) {
+  std::string a;
+  for (char32_t c : s) a.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return a;
+}
+
+// A terminal with the program's renderer in front of it.
+struct Shown {
+  Shown(int rows, int columns) : terminal(rows, columns), view(unknownView(rows, columns, 0)) {
+    std::string out;
+    renderStart(view, out);
+    terminal.apply(out);
+  }
+  std::string show(Screen& screen) {
+    std::string out;
+    renderFrame(view, takeFrame(screen), screen.scrolledOff(), out);
+    screen.scrolledOff().clear();
+    terminal.apply(out);
+    return out;
+  }
+  FakeTerminal terminal;
+  TerminalView view;
+};
+
+TEST(Renderer, StartClearsOnceAndSetsTheModes) {
+  Shown shown(25, 80);
+  EXPECT_EQ(shown.terminal.clears, 1);
+  EXPECT_FALSE(shown.terminal.wrap);
+  EXPECT_FALSE(shown.terminal.cursorVisible);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(shown.terminal.row(r), u32("", 80));
+}
+
+TEST(Renderer, SendsOnlyWhatChanged) {
+  Shown shown(25, 80);
+  Screen screen;
+  EXPECT_EQ(shown.show(screen), "");  // blank on blank
+
+  screen.putRun(2, 5, "\x82");
+  EXPECT_EQ(shown.show(screen), "\x1b[2;5H\xc3\xa9");
+  EXPECT_EQ(shown.show(screen), "");
+
+  screen.putRun(2, 6, "abc");
+  EXPECT_EQ(shown.show(screen), "abc");  // the cursor already stands there
+
+  screen.putRun(1, 1, std::string(80, 'x'));
+  shown.show(screen);
+  screen.put(1, 40, 'y');
+  EXPECT_EQ(shown.show(screen), "\x1b[1;40Hy");
+
+  // Two changes a few cells apart go out as one run.
+  screen.put(1, 10, '1');
+  screen.put(1, 13, '2');
+  EXPECT_EQ(shown.show(screen), "\x1b[1;10H1xx2");
+
+  // A row that lost its end is erased from there, not overwritten.
+  screen.putRun(1, 21, std::string(60, ' '));
+  EXPECT_EQ(shown.show(screen), "\x1b[1;21H\x1b[K");
+  EXPECT_EQ(shown.terminal.row(1), u32("xxxxxxxxx1xx2xxxxxxx", 80));
+}
+
+TEST(Renderer, EveryByteShowsItsCodePage437Glyph) {
+  Shown shown(25, 80);
+  Screen screen;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  for (int r = 0; r < 4; ++r)
+    screen.putRun(r + 1, 1, std::string_view(all).substr(static_cast<std::size_t>(r) * 64, 64));
+  shown.show(screen);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(shown.terminal.row(r), rowText(screen.row(r), 80)) << r;
+  // Byte 0 and byte 255 blank; the letters of the program's texts.
+  EXPECT_EQ(shown.terminal.row(1)[0], U' ');
+  EXPECT_EQ(shown.terminal.row(4)[63], U' ');
+  EXPECT_EQ(shown.terminal.row(3)[0x82 - 128], U'é');
+  EXPECT_EQ(shown.terminal.row(3)[0x85 - 128], U'à');
+  EXPECT_EQ(shown.terminal.row(3)[0x8A - 128], U'è');
+  EXPECT_EQ(shown.terminal.row(1)[1], U'☺');
+  EXPECT_EQ(shown.terminal.row(2)[0x7F - 64], U'⌂');
+}
+
+TEST(Renderer, BeepsAreBells) {
+  Shown shown(25, 80);
+  Screen screen;
+  screen.beep();
+  screen.beep();
+  screen.beep();
+  EXPECT_EQ(shown.show(screen), "\a\a\a");
+  EXPECT_EQ(shown.show(screen), "");
+  screen.beep();
+  shown.show(screen);
+  EXPECT_EQ(shown.terminal.bells, 4);
+}
+
+TEST(Renderer, CursorShapesFollowTheLineEditor) {
+  Shown shown(25, 80);
+  Screen screen;
+  screen.setCursor(5, 10);
+  screen.setCursorShape(CursorShape::underline);
+  EXPECT_EQ(shown.show(screen), "\x1b[4 q\x1b[5;10H\x1b[?25h");
+  screen.setCursorShape(CursorShape::lowerHalfBlock);
+  EXPECT_EQ(shown.show(screen), "\x1b[2 q");
+  screen.setCursorShape(CursorShape::hidden);
+  EXPECT_EQ(shown.show(screen), "\x1b[?25l");
+  EXPECT_EQ(shown.show(screen), "");
+
+  // The pending position after column 80 shows on column 80.
+  screen.putRun(7, 1, std::string(80, 'a'));
+  screen.setCursor(7, 81);
+  screen.setCursorShape(CursorShape::underline);
+  shown.show(screen);
+  EXPECT_TRUE(shown.terminal.cursorVisible);
+  EXPECT_EQ(shown.terminal.cursorStyle, 4);
+  EXPECT_EQ(shown.terminal.row_, 7);
+  EXPECT_EQ(shown.terminal.column, 80);
+}
+
+// Console-like output: numbered lines written in two halves (so that rows
+// change after they were shown), a line end at row 24 scrolling the window,
+// a status text on row 25 that never moves, and showings at uneven times.
+struct ScrollCase {
+  int rows;
+  int columns;
+  int lines;
+};
+
+class RendererScrolling : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(RendererScrolling, RowsReachTheScrollbackInOrderAndRow25StaysPut) {
+  const ScrollCase c = GetParam();
+  Shown shown(c.rows, c.columns);
+  Screen screen;
+  screen.putRun(25, 1, "riga 25 fissa");
+  std::vector<std::string> leftTheTop;
+  const std::vector<int> showEvery = {1, 3, 7, 30, 2, 100, 24, 25, 1};
+  int untilShow = showEvery[0];
+  std::size_t nextInterval = 1;
+  int row = 1;
+  for (int line = 1; line <= c.lines; ++line) {
+    const std::string text = "riga " + std::to_string(line) + " del listato, prima meta'";
+    screen.putRun(row, 1, text);
+    if (line % 5 == 0) shown.show(screen);
+    screen.putRun(row, static_cast<int>(text.size()) + 1,
+                  " e seconda meta' " + std::string(static_cast<std::size_t>(line % 30), '*'));
+    if (row < Screen::windowRows) {
+      ++row;
+    } else {
+      leftTheTop.push_back(screen.text(1));
+      screen.scrollWindow();
+    }
+    if (--untilShow == 0) {
+      shown.show(screen);
+      untilShow = showEvery[nextInterval++ % showEvery.size()];
+    }
+  }
+  shown.show(screen);
+
+  const FakeTerminal& t = shown.terminal;
+  ASSERT_EQ(t.history.size(), leftTheTop.size());
+  for (std::size_t i = 0; i < leftTheTop.size(); ++i) {
+    Screen::Row expected{};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      expected[k] = Cell{static_cast<std::uint8_t>(leftTheTop[i][k]), 7};
+    }
+    ASSERT_EQ(ascii(t.history[i]), ascii(rowText(expected, c.columns))) << "history row " << i;
+  }
+  const int windowShown = std::min(Screen::windowRows, c.rows);
+  for (int r = 1; r <= windowShown; ++r) {
+    EXPECT_EQ(ascii(t.row(r)), ascii(rowText(screen.row(r), c.columns))) << "row " << r;
+  }
+  if (c.rows >= 25) {
+    EXPECT_EQ(ascii(t.row(25)), ascii(u32("riga 25 fissa", c.columns)));
+  }
+  for (int r = 26; r <= c.rows; ++r) EXPECT_EQ(t.row(r), u32("", c.columns)) << "row " << r;
+  EXPECT_EQ(t.clears, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererScrolling,
+                         ::testing::Values(ScrollCase{25, 80, 700}, ScrollCase{24, 80, 300},
+                                           ScrollCase{40, 100, 300}, ScrollCase{20, 60, 300},
+                                           ScrollCase{25, 80, 20}, ScrollCase{3, 30, 50}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows) + "_" +
+                                  std::to_string(info.param.lines) + "lines";
+                         });
+
+TEST(Renderer, RowsThatScrollBetweenShowingsKeepTheirFinalContent) {
+  Shown shown(25, 80);
+  Screen screen;
+  for (int r = 1; r <= 24; ++r) screen.putRun(r, 1, "prima " + std::to_string(r));
+  shown.show(screen);
+  screen.putRun(1, 1, "cambiata");  // changed after it was shown, then it leaves
+  screen.scrollWindow();
+  screen.scrollWindow();
+  shown.show(screen);
+  ASSERT_EQ(shown.terminal.history.size(), 2u);
+  EXPECT_EQ(ascii(shown.terminal.history[0]), ascii(u32("cambiata", 80)));
+  EXPECT_EQ(ascii(shown.terminal.history[1]), ascii(u32("prima 2", 80)));
+  EXPECT_EQ(ascii(shown.terminal.row(1)), ascii(u32("prima 3", 80)));
+  EXPECT_EQ(shown.terminal.row(24), u32("", 80));
+}
+
+TEST(Renderer, AnUnknownTerminalIsRedrawnWholeWithoutErasingTheDisplay) {
+  Shown shown(40, 100);
+  Screen screen;
+  screen.putRun(1, 1, "introduci il numero");
+  screen.putRun(24, 1, std::string(80, '7'));
+  screen.putRun(25, 1, "stato");
+  shown.show(screen);
+  // The terminal changed under the program (a resize, a shell after a stop).
+  shown.terminal = FakeTerminal(40, 100);
+  shown.terminal.wrap = false;
+  shown.view = unknownView(40, 100, shown.view.beeps);
+  shown.show(screen);
+  const FakeTerminal& t = shown.terminal;
+  EXPECT_EQ(t.clears, 0);
+  EXPECT_FALSE(t.wrap);
+  EXPECT_EQ(ascii(t.row(1)), ascii(u32("introduci il numero", 100)));
+  EXPECT_EQ(ascii(t.row(2)), ascii(u32("", 100)));
+  EXPECT_EQ(ascii(t.row(24)), ascii(u32(std::string(80, '7'), 100)));
+  EXPECT_EQ(ascii(t.row(25)), ascii(u32("stato", 100)));
+  for (int r = 26; r <= 40; ++r) EXPECT_EQ(t.row(r), u32("", 100)) << r;
+}
+
+TEST(Renderer, NarrowTerminalShowsTheLeftPartAndNeverWraps) {
+  Shown shown(10, 30);
+  Screen screen;
+  screen.putRun(2, 1, "0123456789012345678901234567890123456789");
+  screen.setCursor(2, 41);
+  screen.setCursorShape(CursorShape::underline);
+  shown.show(screen);
+  EXPECT_EQ(ascii(shown.terminal.row(2)), "012345678901234567890123456789");
+  EXPECT_EQ(shown.terminal.row(3), u32("", 30));
+  EXPECT_EQ(shown.terminal.column, 30);
+}
+
+struct LeaveCase {
+  const char* name;
+  int rows;
+  int cursorRow;
+  int cursorColumn;
+  int expectedRow;
+  int expectedColumn;
+  std::size_t expectedHistory;
+};
+
+TEST(Renderer, LeavingHandsTheTerminalBackBelowTheScreen) {
+  const LeaveCase cases[] = {
+      {"mid-row", 25, 3, 12, 3, 12, 0},
+      {"pending column goes to the next row", 25, 3, 81, 4, 1, 0},
+      {"after the last window row", 25, 24, 81, 25, 1, 0},
+      {"80x24: the screen scrolls for the prompt", 24, 24, 81, 24, 1, 1},
+  };
+  for (const LeaveCase& c : cases) {
+    Shown shown(c.rows, 80);
+    Screen screen;
+    screen.putRun(1, 1, "resta");
+    screen.putRun(24, 1, std::string(80, '9'));
+    screen.setCursor(c.cursorRow, c.cursorColumn);
+    shown.show(screen);
+    std::string out;
+    renderLeave(shown.view, takeFrame(screen), out);
+    shown.terminal.apply(out);
+    const FakeTerminal& t = shown.terminal;
+    EXPECT_TRUE(t.wrap) << c.name;
+    EXPECT_TRUE(t.cursorVisible) << c.name;
+    EXPECT_EQ(t.cursorStyle, 0) << c.name;
+    EXPECT_EQ(t.row_, c.expectedRow) << c.name;
+    EXPECT_EQ(t.column, c.expectedColumn) << c.name;
+    EXPECT_EQ(t.history.size(), c.expectedHistory) << c.name;
+    EXPECT_EQ(t.clears, 1) << c.name;  // the screen stays as the program left it
+    const int nines = c.expectedHistory == 0 ? 24 : 23;
+    EXPECT_EQ(ascii(t.row(nines)), std::string(80, '9')) << c.name;
+    EXPECT_NE(out.find("\x1b[r"), std::string::npos) << c.name;
+  }
+}
+
+TEST(Cp437, GlyphTableSpotChecksAndRoundTrip) {
+  EXPECT_EQ(glyphUtf8(0x41), "A");
+  EXPECT_EQ(glyphUtf8(0x82), "\xc3\xa9");      // é
+  EXPECT_EQ(glyphUtf8(0x85), "\xc3\xa0");      // à
+  EXPECT_EQ(glyphUtf8(0x8A), "\xc3\xa8");      // è
+  EXPECT_EQ(glyphUtf8(0xDB), "\xe2\x96\x88");  // █
+  EXPECT_EQ(glyphUtf8(0xB0), "\xe2\x96\x91");  // ░
+  EXPECT_EQ(glyphUtf8(0xFE), "\xe2\x96\xa0");  // ■
+  EXPECT_EQ(glyphUtf8(0xE1), "\xc3\x9f");      // ß
+  EXPECT_EQ(glyphUtf8(0x01), "\xe2\x98\xba");  // ☺
+  EXPECT_EQ(glyphUtf8(0x00), " ");
+  EXPECT_EQ(glyphUtf8(0xFF), " ");
+  for (int b = 128; b < 255; ++b) {
+    EXPECT_EQ(cp437ByteOf(cp437CodePoints[static_cast<std::size_t>(b)]), b) << b;
+  }
+  EXPECT_EQ(cp437ByteOf(U'€'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fattoriale
