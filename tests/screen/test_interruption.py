@@ -1,0 +1,133 @@
+"""The break key, Ctrl+C, the pause key and SIGTERM in a real terminal: what
+the screen shows, the exit status, and the terminal left as it was found."""
+
+import math
+import os
+import signal
+import unittest
+
+from tmux_harness import Tmux, exited, program_from_argv
+
+PROGRAM = program_from_argv()
+
+FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
+KEY_PROMPT = "Hit any key to return to system"
+BREAK_KEY = "C-\\"
+PAUSE_KEY = "C-s"
+
+
+def groups_of(n):
+    digits = str(math.factorial(n))
+    head = len(digits) % 7 or 7
+    return [digits[:head].rjust(7)] + [digits[i:i + 7] for i in range(head, len(digits), 7)]
+
+
+class Interruption(unittest.TestCase):
+    def setUp(self):
+        self.tmux = Tmux()
+        self.addCleanup(self.tmux.close)
+        self.settings = self.tmux.stty()
+        self.tmux.run(PROGRAM + '; echo "status=$?"')
+        self.tmux.wait_for_row(1, FIRST_PROMPT)
+        self.pid = self.tmux.child_pid(os.path.basename(PROGRAM))
+
+    def assert_ended(self, status):
+        self.tmux.wait_for_text("status=%d" % status)
+        self.tmux.wait_until(lambda: exited(self.pid), "the program to exit")
+        self.assertEqual(self.tmux.stty(), self.settings)
+
+    def row_with(self, rows, text):
+        found = [i for i, r in enumerate(rows) if text in r]
+        self.assertTrue(found, "%r not on screen\n%s" % (text, self.tmux.describe()))
+        return found[-1]
+
+    def test_break_key_at_a_question_after_typed_characters(self):
+        self.tmux.type("12")
+        self.tmux.keys(BREAK_KEY)
+        rows = self.tmux.wait_for_row(2, KEY_PROMPT)
+        self.assertEqual(rows[0], FIRST_PROMPT + "12*Break*")
+        self.tmux.keys(BREAK_KEY, PAUSE_KEY)  # neither ends the final prompt
+        self.tmux.type("x")
+        self.assert_ended(130)
+        self.assertEqual(self.tmux.screen()[:2], [FIRST_PROMPT + "12*Break*", KEY_PROMPT])
+
+    def test_ctrl_c_moves_to_the_end_of_the_typed_text_first(self):
+        self.tmux.type("123")
+        self.tmux.keys("Home")
+        self.tmux.keys("C-c")
+        rows = self.tmux.wait_for_row(2, KEY_PROMPT)
+        self.assertEqual(rows[0], FIRST_PROMPT + "123*Break*")
+        self.tmux.keys("Enter")
+        self.assert_ended(130)
+
+    def test_break_key_at_a_listing_pause_acts_after_the_key_that_ends_it(self):
+        self.tmux.type("13500")
+        self.tmux.keys("Enter")
+        self.tmux.wait_for_text("digita 222")
+        self.tmux.type("222")
+        self.tmux.keys("Enter")
+        groups = groups_of(13500)
+        page_end = "".join(groups[407:410])  # the 38th row of digits holds 3 groups
+        self.tmux.wait_for(lambda rows: rows[23] == page_end, "the first pause")
+        self.tmux.keys(BREAK_KEY)
+        self.tmux.type("q")
+        rows = self.tmux.wait_for_text(KEY_PROMPT)
+        where = self.row_with(rows, "*Break*")
+        self.assertEqual(rows[where], page_end + "*Break*")
+        self.assertEqual(rows[where + 1], KEY_PROMPT)
+        self.tmux.type("z")
+        self.assert_ended(130)
+
+    def test_pause_key_holds_the_listing_and_the_resume_key_is_never_read(self):
+        self.tmux.type("1200")
+        self.tmux.keys("Enter")
+        self.tmux.wait_for_text("digita 222")
+        self.tmux.type("222")
+        self.tmux.keys("Enter")
+        groups = groups_of(1200)
+        page_end = "".join(groups[407:410])
+        self.tmux.wait_for(lambda rows: rows[23] == page_end, "the pause after 410 groups")
+        # The pause key, then a key that ends the listing's own wait: the
+        # program is held at its next check, before group 411.
+        self.tmux.keys(PAUSE_KEY)
+        self.tmux.type("q")
+        rows = self.tmux.screen()
+        self.assertNotIn("FINE", "".join(rows))
+        # "S" resumes and is swallowed: were it read, the answer "I" below
+        # would become "SI" and the dialogue would start again.
+        self.tmux.type("S")
+        self.tmux.wait_for_text(" ?")
+        self.tmux.type("I")
+        self.tmux.keys("Enter")
+        self.assert_ended(0)
+
+    def test_pause_then_break_key_at_a_question_resumes_and_keys_are_swallowed(self):
+        self.tmux.keys(PAUSE_KEY)
+        self.tmux.keys(BREAK_KEY)  # resumes a held program instead of ending it
+        self.tmux.keys(PAUSE_KEY)
+        self.tmux.type("7")  # resumes, and never reaches the answer
+        self.tmux.type("5")
+        self.tmux.keys("Enter")
+        rows = self.tmux.wait_for_text("N! =")
+        self.assertEqual(rows[0], FIRST_PROMPT + "5")
+        self.assertEqual(rows[3], "N! = 120")
+        self.tmux.keys("Enter")
+        self.assert_ended(0)
+
+    def test_sigterm_at_a_question_restores_the_terminal_without_a_prompt(self):
+        self.tmux.type("4")
+        os.kill(self.pid, signal.SIGTERM)
+        self.assert_ended(128 + signal.SIGTERM)
+        self.assertNotIn(KEY_PROMPT, "\n".join(self.tmux.screen()))
+
+    def test_sigint_from_outside_is_a_break_request(self):
+        self.tmux.type("9")
+        os.kill(self.pid, signal.SIGINT)
+        rows = self.tmux.wait_for_row(2, KEY_PROMPT)
+        self.assertEqual(rows[0], FIRST_PROMPT + "9*Break*")
+        self.tmux.keys("Enter")
+        self.assert_ended(130)
+
+
+if __name__ == "__main__":
+    unittest.main()
