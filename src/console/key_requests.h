@@ -15,10 +15,13 @@ struct KeyRequests {
   // SIGTERM or SIGHUP: the signal number, 0 when none. Ends the run at once.
   std::atomic<std::uint8_t> terminateSignal{0};
 
+  // One test on the hot path: no short-circuit branches between the loads.
   bool anyPending() const {
-    return breakRequest.load(std::memory_order_relaxed) |
-           pauseRequest.load(std::memory_order_relaxed) | paused.load(std::memory_order_relaxed) |
-           (terminateSignal.load(std::memory_order_relaxed) != 0);
+    const int pending = int{breakRequest.load(std::memory_order_relaxed)} |
+                        int{pauseRequest.load(std::memory_order_relaxed)} |
+                        int{paused.load(std::memory_order_relaxed)} |
+                        int{terminateSignal.load(std::memory_order_relaxed)};
+    return pending != 0;
   }
 };
 
