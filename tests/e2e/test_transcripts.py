@@ -58,7 +58,7 @@ class Refusal(unittest.TestCase):
     def test_a_bad_answer_to_the_refusal_question_asks_it_again(self):
         output, _, _ = run(b"99999\r\n1,5\r\n2\r\n\r\n")
         expected = (first_question(b"99999") + CRLF + refusal_row(b" 99999 ")
-                    + b" N ? 1,5" + REDO + b" N ? 2" + CRLF + small_road_tail(b" 2 "))
+                    + b" N ? 1,5" + CRLF + REDO + b" N ? 2" + CRLF + small_road_tail(b" 2 "))
         self.assertEqual(masked(output), expected)
 
 

@@ -8,6 +8,9 @@ import re
 import subprocess
 import sys
 
+# Factorials of thousands of digits are turned into text whole.
+sys.set_int_max_str_digits(0)
+
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/fattoriale"
 
 CRLF = b"\r\n"

@@ -4,11 +4,13 @@ the screen shows, the exit status, and the terminal left as it was found."""
 import math
 import os
 import signal
+import sys
 import unittest
 
 from tmux_harness import Tmux, exited, program_from_argv
 
 PROGRAM = program_from_argv()
+sys.set_int_max_str_digits(0)
 
 FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
 KEY_PROMPT = "Hit any key to return to system"
