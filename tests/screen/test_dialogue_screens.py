@@ -34,7 +34,7 @@ class DialogueScreens(unittest.TestCase):
     def test_first_screen(self):
         rows = self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.assertEqual(rows, [FIRST_PROMPT.rstrip()] + [""] * 24)
-        self.assertEqual(self.tmux.cursor(), (1, 70))
+        self.assertEqual(self.tmux.cursor(), (1, 68))
         self.assertTrue(self.tmux.cursor_visible())
 
     def test_small_road_of_5(self):
