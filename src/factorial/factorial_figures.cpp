@@ -1,0 +1,61 @@
+#include "factorial/factorial_figures.h"
+
+#include <cmath>
+
+#include "console/console.h"
+#include "console/supervisor.h"
+
+namespace fattoriale {
+
+namespace {
+
+constexpr bool stay = false;
+constexpr bool end = true;
+
+}  // namespace
+
+double countTrailingZeros(double n, RunSupervisor& supervisor) {
+  double zeros = 0;
+  double power = 1;  // 5 to the power of the repetition count, exact
+  double quotient = 0;
+  // A quotient of 5 or more means a higher power of 5 still divides some
+  // factor, so the loop goes on; it always runs at least once.
+  do {
+    supervisor.checkInterrupt();
+    power *= 5;
+    quotient = std::floor(n / power);
+    zeros += quotient;
+  } while (quotient >= 5);
+  return zeros;
+}
+
+double countDigits(double n) {
+  double logSum = 0;
+  for (double i = 1; i <= n; i += 1) logSum += std::log(i) / std::log(10.0);
+  return std::floor(logSum) + 1;
+}
+
+void printFigures(double n, std::string_view nText, Console& console, RunSupervisor& supervisor) {
+  supervisor.enterStep(Step::figures);
+  // The zero count lives only for this call, so a later pass starts again
+  // from 0 and prints its own count.
+  const double zeros = countTrailingZeros(n, supervisor);
+  supervisor.checkInterrupt();
+  const double digits = countDigits(n);
+
+  supervisor.checkInterrupt();
+  console.printText("", end);
+  supervisor.checkInterrupt();
+  console.printText("numero di cifre di", stay);
+  console.printText(nText, stay);
+  console.printText("!:", stay);
+  console.printNumber(digits, stay);
+  console.printText("", end);
+  supervisor.checkInterrupt();
+  console.printText(" numero di cifre 0 finali che compongono", stay);
+  console.printText(nText, stay);
+  console.printText("!:", stay);
+  console.printNumber(zeros, end);
+}
+
+}  // namespace fattoriale
