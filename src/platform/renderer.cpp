@@ -198,23 +198,21 @@ void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen
   painter.showCursor(frame);
 }
 
+int exitRow(const Frame& frame) {
+  return frame.cursorColumn > 1 ? frame.cursorRow + 1 : frame.cursorRow;
+}
+
 void renderLeave(TerminalView& view, const Frame& frame, std::string& out) {
   out.append(codes::resetScrollRegion);
   out.append(codes::wrapOn);
   out.append(codes::defaultCursor);
   out.append(codes::showCursor);
-  int row = frame.cursorRow;
-  int column = frame.cursorColumn;
-  if (column > Screen::columns) {
-    ++row;
-    column = 1;
-  }
-  column = std::min(column, view.width);
+  const int row = exitRow(frame);
   if (row <= view.height) {
-    codes::appendCursorPosition(out, row, column);
+    codes::appendCursorPosition(out, row, 1);
   } else {
     codes::appendCursorPosition(out, view.height, 1);
-    for (; row > view.height; --row) out.append(codes::lineFeed);
+    for (int r = row; r > view.height; --r) out.append(codes::lineFeed);
   }
   view = unknownView(view.height, view.width, view.beeps);
 }

@@ -52,9 +52,11 @@ void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen
                  std::string& out);
 
 // The bytes that hand the terminal back: whole-screen scrolling, wrap on, the
-// terminal's own cursor shown at the console cursor (column 81 meaning the
-// start of the next row), so that what follows comes after the program's
-// screen. The screen itself stays as it is.
+// terminal's own cursor shown at the start of the row where what follows
+// goes: the console cursor's row when it stands at column 1, else the row
+// below it, so that a shell prompt never lands inside the program's last
+// line. The screen itself stays as it is.
+int exitRow(const Frame& frame);
 void renderLeave(TerminalView& view, const Frame& frame, std::string& out);
 
 }  // namespace fattoriale

@@ -239,14 +239,7 @@ void Terminal::sendToTerminal(const std::string& bytes) {
 }
 
 void Terminal::noteExitPosition(const Frame& frame) {
-  int row = frame.cursorRow;
-  int column = frame.cursorColumn;
-  if (column > Screen::columns) {
-    ++row;
-    column = 1;
-  }
-  exitRow_.store(std::min(row, view_.height));
-  exitColumn_.store(std::min(column, view_.width));
+  exitRow_.store(std::min(exitRow(frame), view_.height));
 }
 
 void Terminal::crashRestore() {
@@ -256,8 +249,6 @@ void Terminal::crashRestore() {
     char bytes[64] = "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[";
     char* at = bytes + std::char_traits<char>::length(bytes);
     at = putNumber(at, terminal->exitRow_.load());
-    *at++ = ';';
-    at = putNumber(at, terminal->exitColumn_.load());
     *at++ = 'H';
     writeAllFromSignal(terminal->drawFd_, bytes, static_cast<std::size_t>(at - bytes));
   }

@@ -81,7 +81,6 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   std::atomic<bool> active_{false};  // drawing and raw mode in force
   bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
   std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
-  std::atomic<int> exitColumn_{1};
 
   // Main thread only.
   Screen* screen_ = nullptr;

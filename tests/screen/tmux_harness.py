@@ -201,6 +201,21 @@ class Tmux:
                 raise AssertionError("waited %gs for %s\n%s" % (timeout, what, self.describe()))
             time.sleep(POLL_SECONDS)
 
+    def press_until_exit(self, pid, key="Enter", timeout=15):
+        """Presses a key again and again until the process ends: for a final
+        key prompt that throws away the keys typed during its short delay.
+        Enter, because one that comes after the end only gives the shell an
+        empty line."""
+        deadline = time.monotonic() + timeout
+        while not exited(pid):
+            if time.monotonic() > deadline:
+                raise AssertionError("pressed %s for %gs, the program is still running\n%s"
+                                     % (key, timeout, self.describe()))
+            self.keys(key)
+            until = time.monotonic() + 0.1
+            while time.monotonic() < until and not exited(pid):
+                time.sleep(POLL_SECONDS)
+
     def describe(self):
         lines = ["--- screen %dx%d (row: text) ---" % (self.width, self.height)]
         try:
@@ -249,14 +264,40 @@ def cpu_ticks(pid):
 
 
 def process_state(pid):
-    """The one-letter state of /proc/PID/stat: R, S, T (stopped) ..."""
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
+    """The one-letter state of /proc/PID/stat: R, S, T (stopped), Z ...;
+    "gone" once the process has been reaped."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "gone"
 
 
 def exited(pid):
-    return not os.path.exists("/proc/%d" % pid) or process_state(pid) == "Z"
+    return process_state(pid) in ("Z", "gone")
 
 
 def digits_only(text):
     return re.sub(r"[^0-9]", "", text)
+
+
+# -- what fattoriale shows ----------------------------------------------------
+FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
+ANSWER_COLUMN = len(FIRST_PROMPT) + 1
+REPEAT_LAST_LINE = "se vuoi uscire devi premere solo il tasto Invio"
+REPEAT_PROMPT = " ? "
+
+
+def start(tmux, command, redirections="", question=True):
+    """Runs the program from the pane's shell, which then reports its exit
+    status on a row of its own as "[exit N]"; waits for the first question
+    when `question` (the keys come from the terminal)."""
+    tmux.run('%s%s; echo "[exit $?]"' % (command, redirections))
+    if question:
+        tmux.wait_for_row(1, FIRST_PROMPT)
+        tmux.wait_until(lambda: tmux.cursor() == (1, ANSWER_COLUMN), "the cursor after the first prompt")
+
+
+def wait_for_exit(tmux, status):
+    """The "[exit N]" row and the shell prompt after it."""
+    return tmux.wait_for_prompt_after("[exit %d]" % status)

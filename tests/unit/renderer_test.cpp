@@ -406,9 +406,10 @@ struct LeaveCase {
   std::size_t expectedHistory;
 };
 
-TEST(Renderer, LeavingHandsTheTerminalBackBelowTheScreen) {
+TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
   const LeaveCase cases[] = {
-      {"mid-row", 25, 3, 12, 3, 12, 0},
+      {"at column 1 the row itself", 25, 3, 1, 3, 1, 0},
+      {"mid-row: the next row", 25, 3, 12, 4, 1, 0},
       {"pending column goes to the next row", 25, 3, 81, 4, 1, 0},
       {"after the last window row", 25, 24, 81, 25, 1, 0},
       {"80x24: the screen scrolls for the prompt", 24, 24, 81, 24, 1, 1},

@@ -1,0 +1,116 @@
+#include "platform/key_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/wake_pipe.h"
+
+namespace fattoriale {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pipe stands in for the terminal the keys come from.
+struct KeyboardPipe {
+  KeyboardPipe() { EXPECT_EQ(::pipe(ends), 0); }
+  ~KeyboardPipe() {
+    ::close(ends[0]);
+    if (ends[1] >= 0) ::close(ends[1]);
+  }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void hangUp() {
+    ::close(ends[1]);
+    ends[1] = -1;
+  }
+  int ends[2] = {-1, -1};
+};
+
+// The next queued key, or nothing within two seconds (a failure, not a hang).
+std::optional<KeyEvent> nextKey(KeyQueue& keys) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto key = keys.tryPop()) return key;
+    std::this_thread::sleep_for(1ms);
+  }
+  return std::nullopt;
+}
+
+template <typename Condition>
+bool becomes(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+constexpr KeyModifiers ctrl{true, false, false};
+
+TEST(KeyReader, QueuesDecodedKeysInOrderAfterTheHandler) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  KeyQueue keys;
+  std::mutex mutex;
+  std::vector<KeyEvent> handled;
+  KeyReader reader(
+      keys,
+      [&](const KeyEvent& key) {
+        std::lock_guard lock(mutex);
+        handled.push_back(key);
+        return key != characterKey(terminalBreakByte, ctrl);  // the handler swallows this one
+      },
+      keyboard.ends[0], wake, [] {});
+  reader.start();
+  keyboard.send("ab\x1c\x1b[A");
+  keyboard.send("\xc3\xa9");
+  const std::vector<KeyEvent> expected = {characterKey('a'), characterKey('b'),
+                                          extendedKey(scan::up), characterKey(130)};
+  for (const KeyEvent& want : expected) EXPECT_EQ(nextKey(keys), want);
+  reader.stop();
+  EXPECT_TRUE(keys.empty());
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(handled.size(), 5u);
+  EXPECT_EQ(handled[2], characterKey(terminalBreakByte, ctrl));
+}
+
+TEST(KeyReader, ALoneEscapeComesOnceNoSequenceFollows) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  KeyQueue keys;
+  KeyReader reader(
+      keys, [](const KeyEvent&) { return true; }, keyboard.ends[0], wake, [] {});
+  reader.start();
+  keyboard.send("\x1b");
+  EXPECT_EQ(nextKey(keys), characterKey(27));
+}
+
+TEST(KeyReader, WakeUpsRunTheCallbackAndTheEndOfInputClosesTheQueue) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  KeyQueue keys;
+  std::atomic<int> wakeUps{0};
+  KeyReader reader(
+      keys, [](const KeyEvent&) { return true; }, keyboard.ends[0], wake, [&] { ++wakeUps; });
+  reader.start();
+  wake.wake();
+  EXPECT_TRUE(becomes([&] { return wakeUps.load() >= 1; }));
+  EXPECT_FALSE(keys.closed());
+  keyboard.send("\x1b");
+  keyboard.hangUp();
+  EXPECT_TRUE(becomes([&] { return keys.closed(); }));
+  EXPECT_EQ(keys.tryPop(), characterKey(27));  // a waiting Esc still comes first
+}
+
+}  // namespace
+}  // namespace fattoriale
