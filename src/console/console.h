@@ -11,6 +11,7 @@
 namespace fattoriale {
 
 class RunSupervisor;
+struct LineEdit;
 
 // The program's only road to the user: print items laid out on the 80-column
 // screen (or a redirected standard output), the line editor and the
@@ -45,13 +46,27 @@ class Console {
   KeyQueue& keys() { return keys_; }
 
  private:
-  // Defined in the .cpp files; the line editor keeps its state in one struct.
-  struct LineEdit;
-  void writeChar(std::uint8_t c);
+  // Characters at the cursor: on the screen broken at column 80, on a
+  // redirected output never broken.
+  void writeRun(std::string_view text);
+  void screenLineEnd();
+  int outputColumn() const;
   void printItem(std::string_view item, bool endLine);
+  void showProgress();
+
+  // One attempt of a question: the prompt, the typed line, the line end.
+  std::string askLine(std::string_view prompt, bool questionMark);
+  void rejectAnswer(std::string_view conversionError);
+
   std::string readLine();
-  KeyEvent nextKey();
+  KeyEvent nextKey(LineEdit& edit);
+  KeyEvent nextKeyFromKeyboard(LineEdit& edit);
+  KeyEvent nextKeyFromInput(LineEdit& edit);
+  int nextInputByte();
+  void checkInterruptWhileEditing(LineEdit& edit);
   void redisplay(LineEdit& edit, std::size_t from, std::size_t oldLength);
+  void putLineCharacter(LineEdit& edit, std::size_t index, char c);
+  void placeCursor(const LineEdit& edit, std::size_t index);
 
   Screen& screen_;
   KeyQueue& keys_;

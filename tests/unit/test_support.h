@@ -3,6 +3,7 @@
 // A whole console on a screen model, with a scripted keyboard and fake
 // standard streams, for tests that need no terminal.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   std::size_t inputPosition = 0;
   int presents = 0;
   int restores = 0;
+  // Runs at every showing, e.g. to look at the screen while a key is awaited.
+  std::function<void(Screen&, PresentReason)> onPresent;
 
   bool outputIsConsole() const override { return outputConsole; }
   bool inputIsConsole() const override { return inputConsole; }
@@ -32,7 +35,10 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
     if (inputPosition == input.size()) return inputEnded;
     return static_cast<unsigned char>(input[inputPosition++]);
   }
-  void present(Screen&, PresentReason) override { ++presents; }
+  void present(Screen& screen, PresentReason reason) override {
+    ++presents;
+    if (onPresent) onPresent(screen, reason);
+  }
   void restoreConsole() override { ++restores; }
 };
 

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace fattoriale {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConsoleHarness;
+
+TEST(PollKey, WithNoKeyWaitingGivesTheEmptyTextAtOnce) {
+  ConsoleHarness h;
+  EXPECT_EQ(h.console.pollKey(), "");
+  h.keys.close();
+  EXPECT_EQ(h.console.pollKey(), "");
+}
+
+TEST(PollKey, GivesCharacterKeysAsOneCharacterAndExtendedKeysAsZeroAndScanCode) {
+  struct Case {
+    KeyEvent key;
+    std::string text;
+  };
+  const Case cases[] = {
+      {characterKey('a'), "a"},
+      {characterKey(13), "\r"},
+      {characterKey(27), "\x1b"},
+      {characterKey(8), "\b"},
+      {characterKey(9), "\t"},
+      {characterKey(3), "\x03"},
+      {characterKey(0), "\0"s},
+      {characterKey(138), "\x8a"},
+      {extendedKey(scan::up), "\0\x48"s},
+      {extendedKey(scan::f1), "\0\x3b"s},
+      {extendedKey(scan::altA), "\0\x1e"s},
+      {extendedKey(3), "\0\x03"s},
+      {extendedKey(15), "\0\x0f"s},
+      {extendedKey(25), "\0\x19"s},
+      {extendedKey(38), "\0\x26"s},
+      {extendedKey(44), "\0\x2c"s},
+      {extendedKey(50), "\0\x32"s},
+      {extendedKey(68), "\0\x44"s},
+      {extendedKey(71), "\0\x47"s},
+      {extendedKey(73), "\0\x49"s},
+      {extendedKey(75), "\0\x4b"s},
+      {extendedKey(77), "\0\x4d"s},
+      {extendedKey(79), "\0\x4f"s},
+      {extendedKey(140), "\0\x8c"s},
+      // Scan codes outside the sets: used up, nothing given.
+      {extendedKey(1), ""},
+      {extendedKey(2), ""},
+      {extendedKey(14), ""},
+      {extendedKey(26), ""},
+      {extendedKey(29), ""},
+      {extendedKey(39), ""},
+      {extendedKey(43), ""},
+      {extendedKey(51), ""},
+      {extendedKey(58), ""},
+      {extendedKey(69), ""},
+      {extendedKey(70), ""},
+      {extendedKey(74), ""},
+      {extendedKey(76), ""},
+      {extendedKey(78), ""},
+      {extendedKey(141), ""},
+      {extendedKey(255), ""},
+  };
+  for (const Case& c : cases) {
+    ConsoleHarness h;
+    h.keys.push(c.key);
+    EXPECT_EQ(h.console.pollKey(), c.text) << int(c.key.code);
+    EXPECT_TRUE(h.keys.empty()) << int(c.key.code);
+    EXPECT_EQ(h.row(1), "") << "pollKey never echoes";
+    EXPECT_EQ(h.screen.cursorShape(), CursorShape::hidden);
+  }
+}
+
+TEST(PollKey, TakesTypedAheadKeysInOrder) {
+  ConsoleHarness h;
+  h.press({characterKey('x'), extendedKey(scan::down), characterKey('y')});
+  EXPECT_EQ(h.console.pollKey(), "x");
+  EXPECT_EQ(h.console.pollKey(), "\0\x50"s);
+  EXPECT_EQ(h.console.pollKey(), "y");
+  EXPECT_EQ(h.console.pollKey(), "");
+}
+
+TEST(PollKey, OnRedirectedInputReadsOneByteAndACrLfIsOneKey) {
+  ConsoleHarness h(true, false);
+  h.device.input = "x\r\ny\n\n";
+  EXPECT_EQ(h.console.pollKey(), "x");
+  EXPECT_EQ(h.console.pollKey(), "\r");
+  EXPECT_EQ(h.console.pollKey(), "y");
+  EXPECT_EQ(h.console.pollKey(), "\n");
+  EXPECT_EQ(h.console.pollKey(), "\n");
+  EXPECT_EQ(h.exitStatusOf([&] { h.console.pollKey(); }), error::inputPastEndOfFile);
+}
+
+TEST(PollKey, TheLineEndOfAnAnswerIsNotTakenAsAKey) {
+  ConsoleHarness h(false, false);
+  h.device.input = "222\r\nk";
+  EXPECT_EQ(h.console.askText("", false), "222");
+  EXPECT_EQ(h.console.pollKey(), "k");
+}
+
+TEST(WaitForKey, ReturnsWhenAKeyWaitsAndLeavesItForPollKey) {
+  ConsoleHarness h;
+  h.keys.push(characterKey('k'));
+  h.console.waitForKey();
+  EXPECT_EQ(h.console.pollKey(), "k");
+}
+
+TEST(WaitForKey, ShowsTheScreenAndSleepsUntilAKeyComes) {
+  ConsoleHarness h;
+  int waits = 0;
+  h.device.onPresent = [&](Screen& screen, PresentReason reason) {
+    if (reason != PresentReason::beforeWait) return;
+    EXPECT_EQ(screen.cursorShape(), CursorShape::hidden);
+    // A wake with no key (a redraw request) only waits again.
+    if (++waits == 1) {
+      h.keys.wake();
+    } else {
+      h.keys.push(extendedKey(scan::f1));
+    }
+  };
+  h.console.waitForKey();
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(h.console.pollKey(), "\0\x3b"s);
+}
+
+TEST(WaitForKey, AKeyboardThatIsGoneIsInputPastEndOfFile) {
+  ConsoleHarness h;
+  h.keys.close();
+  EXPECT_EQ(h.exitStatusOf([&] { h.console.waitForKey(); }), error::inputPastEndOfFile);
+}
+
+TEST(WaitForKey, ATerminationSignalEndsTheWait) {
+  ConsoleHarness h;
+  h.requests.terminateSignal = 1;
+  EXPECT_EQ(h.exitStatusOf([&] { h.console.waitForKey(); }), 128 + 1);
+}
+
+TEST(WaitForKey, OnRedirectedInputReturnsAtOnceAndReadsNothing) {
+  ConsoleHarness h(true, false);
+  h.device.input = "q";
+  h.console.waitForKey();
+  EXPECT_EQ(h.device.inputPosition, 0u);
+  EXPECT_EQ(h.console.pollKey(), "q");
+  h.console.waitForKey();
+  EXPECT_EQ(h.exitStatusOf([&] { h.console.pollKey(); }), error::inputPastEndOfFile);
+}
+
+}  // namespace
+}  // namespace fattoriale
