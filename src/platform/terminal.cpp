@@ -12,6 +12,7 @@
 
 #include "platform/fd_io.h"
 #include "platform/signals.h"
+#include "platform/terminal_codes.h"
 
 namespace fattoriale {
 namespace {
@@ -32,18 +33,6 @@ int openTerminalForDrawing() {
   int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
   if (fd < 0) fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   return fd;
-}
-
-// Async-signal-safe decimal digits.
-char* putNumber(char* at, int n) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (count > 0) *at++ = digits[--count];
-  return at;
 }
 
 }  // namespace
@@ -246,11 +235,9 @@ void Terminal::crashRestore() {
   Terminal* terminal = liveTerminal.load();
   if (terminal == nullptr || !terminal->active_.exchange(false)) return;
   if (terminal->drawFd_ >= 0) {
-    char bytes[64] = "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[";
-    char* at = bytes + std::char_traits<char>::length(bytes);
-    at = putNumber(at, terminal->exitRow_.load());
-    *at++ = 'H';
-    writeAllFromSignal(terminal->drawFd_, bytes, static_cast<std::size_t>(at - bytes));
+    codes::CrashBuffer bytes;
+    const std::size_t length = codes::crashHandBack(bytes, terminal->exitRow_.load());
+    writeAllFromSignal(terminal->drawFd_, bytes, length);
   }
   terminal->rawMode_.restore();
 }

@@ -13,7 +13,30 @@ void appendNumber(std::string& out, int n) {
   while (count > 0) out.push_back(digits[--count]);
 }
 
+char* put(char* at, std::string_view text) {
+  for (char c : text) *at++ = c;
+  return at;
+}
+
 }  // namespace
+
+std::size_t crashHandBack(CrashBuffer& buffer, int row) {
+  char* at = buffer;
+  at = put(at, resetScrollRegion);
+  at = put(at, wrapOn);
+  at = put(at, defaultCursor);
+  at = put(at, showCursor);
+  at = put(at, "\x1b[");
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + row % 10);
+    row /= 10;
+  } while (row > 0 && count < 4);
+  while (count > 0) *at++ = digits[--count];
+  *at++ = 'H';
+  return static_cast<std::size_t>(at - buffer);
+}
 
 void appendCursorPosition(std::string& out, int row, int column) {
   out.append("\x1b[");

@@ -41,4 +41,9 @@ inline constexpr std::string_view bell = "\a";
 void appendCursorPosition(std::string& out, int row, int column);
 void appendScrollRegion(std::string& out, int top, int bottom);
 
+// The terminal handed back with the cursor at the start of `row`, written
+// into a fixed buffer with no allocation: the last words of a crash.
+using CrashBuffer = char[64];
+std::size_t crashHandBack(CrashBuffer& buffer, int row);
+
 }  // namespace fattoriale::codes

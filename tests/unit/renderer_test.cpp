@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_codes.h"
 
 namespace fattoriale {
 namespace {
@@ -436,6 +437,20 @@ TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
     EXPECT_EQ(ascii(t.row(nines)), std::string(80, '9')) << c.name;
     EXPECT_NE(out.find("\x1b[r"), std::string::npos) << c.name;
   }
+}
+
+TEST(Renderer, CrashHandBackNeedsNoRenderer) {
+  Shown shown(25, 80);
+  Screen screen;
+  screen.setCursorShape(CursorShape::underline);
+  shown.show(screen);
+  codes::CrashBuffer bytes;
+  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17)));
+  EXPECT_TRUE(shown.terminal.wrap);
+  EXPECT_TRUE(shown.terminal.cursorVisible);
+  EXPECT_EQ(shown.terminal.cursorStyle, 0);
+  EXPECT_EQ(shown.terminal.row_, 17);
+  EXPECT_EQ(shown.terminal.column, 1);
 }
 
 TEST(Cp437, GlyphTableSpotChecksAndRoundTrip) {
