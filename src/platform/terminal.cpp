@@ -86,7 +86,9 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
 }
 
 Terminal::~Terminal() {
-  restoreConsole();
+  // The screen may be gone already (it is made after the terminal): what
+  // was last shown stays.
+  handBack(false);
   removeSignalHandlers();
   if (liveTerminal.load() == this) {
     liveTerminal.store(nullptr);
@@ -149,13 +151,17 @@ void Terminal::present(Screen& screen, PresentReason reason) {
 }
 
 void Terminal::restoreConsole() {
+  handBack(true);
+}
+
+void Terminal::handBack(bool showLastScreen) {
   flushOutput();
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
   std::lock_guard guard(lock_);
   if (!active_.exchange(false)) return;
   if (drawFd_ >= 0) {
     frameBytes_.clear();
-    if (screen_ != nullptr) {
+    if (showLastScreen && screen_ != nullptr) {
       lastFrame_ = takeFrame(*screen_);
       renderFrame(view_, lastFrame_, screen_->scrolledOff(), frameBytes_);
       screen_->scrolledOff().clear();

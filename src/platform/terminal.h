@@ -52,6 +52,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
 
  private:
   void startDrawing();
+  // With showLastScreen, the screen last presented is first shown as it is now.
+  void handBack(bool showLastScreen);
   void onWake();
   void leaveForStop();
   void comeBackAfterStop();
@@ -82,7 +84,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
   std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
 
-  // Main thread only.
+  // Main thread only. The screen of the last present(), alive while the run goes on.
   Screen* screen_ = nullptr;
   std::chrono::steady_clock::time_point lastShown_{};
   std::string output_;
