@@ -38,18 +38,6 @@ class Interruption(unittest.TestCase):
         self.tmux.wait_until(lambda: exited(self.pid), "the program to exit")
         self.assertEqual(self.tmux.stty(), self.settings)
 
-    def dismiss_key_prompt(self, *keys):
-        """The prompt drops keys typed in its first moments, as typed-ahead
-        ones: press until the program has gone."""
-        def gone_after_a_press():
-            self.tmux.keys(*keys)
-            try:
-                self.tmux.wait_until(lambda: exited(self.pid), "exit", timeout=0.5)
-                return True
-            except AssertionError:
-                return False
-        self.tmux.wait_until(gone_after_a_press, "the key prompt to take a key")
-
     def row_with(self, rows, text):
         found = [i for i, r in enumerate(rows) if text in r]
         self.assertTrue(found, "%r not on screen\n%s" % (text, self.tmux.describe()))
@@ -60,7 +48,7 @@ class Interruption(unittest.TestCase):
         self.tmux.keys(BREAK_KEY)
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "12*Break*")
-        self.dismiss_key_prompt("x")
+        self.tmux.press_until_exit(self.pid, "x")
         self.assert_ended(130)
         self.assertEqual(self.tmux.screen()[:2], [FIRST_PROMPT + "12*Break*", KEY_PROMPT])
 
@@ -70,7 +58,7 @@ class Interruption(unittest.TestCase):
         self.tmux.keys("C-c")
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "123*Break*")
-        self.dismiss_key_prompt("Enter")
+        self.tmux.press_until_exit(self.pid, "Enter")
         self.assert_ended(130)
 
     def test_break_key_at_a_listing_pause_acts_after_the_key_that_ends_it(self):
@@ -88,7 +76,7 @@ class Interruption(unittest.TestCase):
         where = self.row_with(rows, "*Break*")
         self.assertEqual(rows[where], page_end + "*Break*")
         self.assertEqual(rows[where + 1], KEY_PROMPT)
-        self.dismiss_key_prompt("z")
+        self.tmux.press_until_exit(self.pid, "z")
         self.assert_ended(130)
 
     def test_pause_key_holds_the_listing_and_the_resume_key_is_never_read(self):
@@ -138,7 +126,7 @@ class Interruption(unittest.TestCase):
         os.kill(self.pid, signal.SIGINT)
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "9*Break*")
-        self.dismiss_key_prompt("Enter")
+        self.tmux.press_until_exit(self.pid, "Enter")
         self.assert_ended(130)
 
 
