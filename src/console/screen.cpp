@@ -31,7 +31,6 @@ void Screen::clear() {
   for (Row& r : rows_) r.fill(Cell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  ++clearCount_;
 }
 
 void Screen::setCursor(int row, int column) {

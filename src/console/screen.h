@@ -52,8 +52,6 @@ class Screen {
   // them, oldest first, with the content they had when they left.
   std::deque<Row>& scrolledOff() { return scrolledOff_; }
   std::uint64_t scrollCount() const { return scrollCount_; }
-  // Bumped by clear(): lets a viewer tell a cleared screen from one it drew.
-  std::uint64_t clearCount() const { return clearCount_; }
 
   // A line of the screen as text (the row's bytes, trailing blanks kept).
   std::string text(int row) const;
@@ -66,7 +64,6 @@ class Screen {
   CursorShape cursorShape_ = CursorShape::hidden;
   std::uint64_t beeps_ = 0;
   std::uint64_t scrollCount_ = 0;
-  std::uint64_t clearCount_ = 0;
   std::deque<Row> scrolledOff_;
 };
 
