@@ -42,7 +42,6 @@ class Console {
 
   bool outputIsConsole() const { return outputIsConsole_; }
   bool inputIsConsole() const { return inputIsConsole_; }
-  Screen& screen() { return screen_; }
   KeyQueue& keys() { return keys_; }
 
  private:

@@ -2,13 +2,11 @@
 
 import unittest
 
-from tmux_harness import Tmux, program_from_argv
+from tmux_harness import FIRST_PROMPT, REPEAT_LAST_LINE, Tmux, program_from_argv, start
 
 PROGRAM = program_from_argv()
 
-FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
 REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
-REPEAT_EXIT = "se vuoi uscire devi premere solo il tasto Invio"
 
 
 def elapsed_row(rows, row):
@@ -24,7 +22,7 @@ class DialogueScreens(unittest.TestCase):
     def setUp(self):
         self.tmux = Tmux()
         self.addCleanup(self.tmux.close)
-        self.tmux.run(PROGRAM + '; echo "status=$?"')
+        start(self.tmux, PROGRAM)
 
     def screen_with_time(self, row):
         rows = self.tmux.screen()
@@ -32,13 +30,12 @@ class DialogueScreens(unittest.TestCase):
         return rows
 
     def test_first_screen(self):
-        rows = self.tmux.wait_for_row(1, FIRST_PROMPT)
+        rows = self.tmux.screen()
         self.assertEqual(rows, [FIRST_PROMPT.rstrip()] + [""] * 24)
         self.assertEqual(self.tmux.cursor(), (1, 68))
         self.assertTrue(self.tmux.cursor_visible())
 
     def test_small_road_of_5(self):
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.tmux.type("5")
         self.tmux.keys("Enter")
         self.tmux.wait_for_row(9, " ?")
@@ -50,18 +47,17 @@ class DialogueScreens(unittest.TestCase):
             "     tempo impiegato: T secondi",
             "",
             REPEAT_OFFER,
-            REPEAT_EXIT,
+            REPEAT_LAST_LINE,
             " ?",
         ] + [""] * 16
         self.assertEqual(self.screen_with_time(5), expected)
         self.assertEqual(self.tmux.cursor(), (9, 4))
         self.tmux.keys("Enter")
-        rows = self.tmux.wait_for_row(10, "status=0")
+        rows = self.tmux.wait_for_row(10, "[exit 0]")
         self.assertEqual(rows[:4], expected[:4])
         self.assertEqual(rows[6:9], expected[6:9])
 
     def test_large_road_of_25(self):
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.tmux.type("25")
         self.tmux.keys("Enter")
         self.tmux.wait_for_row(11, " ?")
@@ -75,14 +71,13 @@ class DialogueScreens(unittest.TestCase):
             "     tempo impiegato: T secondi",
             "",
             REPEAT_OFFER,
-            REPEAT_EXIT,
+            REPEAT_LAST_LINE,
             " ?",
         ] + [""] * 14
         self.assertEqual(self.screen_with_time(7), expected)
         self.assertEqual(self.tmux.cursor(), (11, 4))
 
     def test_si_starts_again_on_a_cleared_screen(self):
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.tmux.type("3")
         self.tmux.keys("Enter")
         self.tmux.wait_for_row(9, " ?")
@@ -93,7 +88,6 @@ class DialogueScreens(unittest.TestCase):
         self.assertEqual(rows, [FIRST_PROMPT.rstrip()] + [""] * 24)
 
     def test_refusal_rows_on_screen(self):
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.tmux.type("13500.5")
         self.tmux.keys("Enter")
         rows = self.tmux.wait_for_row(4, " N ?")
@@ -106,7 +100,6 @@ class DialogueScreens(unittest.TestCase):
         self.assertEqual(self.tmux.cursor(), (4, 6))
 
     def test_letters_are_asked_again(self):
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
         self.tmux.type("abc")
         self.tmux.keys("Enter")
         rows = self.tmux.wait_for_row(4, FIRST_PROMPT)

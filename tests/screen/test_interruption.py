@@ -7,12 +7,11 @@ import signal
 import sys
 import unittest
 
-from tmux_harness import Tmux, exited, program_from_argv
+from tmux_harness import FIRST_PROMPT, Tmux, exited, program_from_argv, start, wait_for_exit
 
 PROGRAM = program_from_argv()
 sys.set_int_max_str_digits(0)
 
-FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
 KEY_PROMPT = "Hit any key to return to system"
 BREAK_KEY = "C-\\"
 PAUSE_KEY = "C-s"
@@ -29,12 +28,11 @@ class Interruption(unittest.TestCase):
         self.tmux = Tmux()
         self.addCleanup(self.tmux.close)
         self.settings = self.tmux.stty()
-        self.tmux.run(PROGRAM + '; echo "status=$?"')
-        self.tmux.wait_for_row(1, FIRST_PROMPT)
+        start(self.tmux, PROGRAM)
         self.pid = self.tmux.child_pid(os.path.basename(PROGRAM))
 
     def assert_ended(self, status):
-        self.tmux.wait_for_text("status=%d" % status)
+        wait_for_exit(self.tmux, status)
         self.tmux.wait_until(lambda: exited(self.pid), "the program to exit")
         self.assertEqual(self.tmux.stty(), self.settings)
 
