@@ -10,27 +10,27 @@ namespace {
 
 // Written for a UTF-8 terminal: this text never goes through the console.
 constexpr std::string_view helpText =
-    "Uso: fattoriale [--help | --version]\n"
+    "Uso: fattoriale [-h | --help | -V | --version]\n"
     "Calcola N! in modo esatto per N fino a 13500 e ne mostra tutte le cifre\n"
     "su uno schermo di testo di 80 colonne per 25 righe. Senza argomenti avvia\n"
     "il dialogo (in italiano).\n"
-    "  --help     mostra questo aiuto ed esce\n"
-    "  --version  mostra la versione ed esce\n"
+    "  -h, --help     mostra questo aiuto ed esce\n"
+    "  -V, --version  mostra la versione ed esce\n"
     "Tasti: Ctrl+\\ interrompe il programma; Ctrl+S lo sospende e un tasto\n"
     "qualsiasi (anche Ctrl+Q) lo fa riprendere.\n"
     "\n"
-    "Usage: fattoriale [--help | --version]\n"
+    "Usage: fattoriale [-h | --help | -V | --version]\n"
     "Computes N! exactly for N up to 13500 and lists every digit on an\n"
     "80-column, 25-row text screen. Without arguments it starts the dialogue\n"
     "(in Italian).\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "Keys: Ctrl+\\ breaks the program; Ctrl+S pauses it and any key (Ctrl+Q\n"
     "too) resumes it.\n"
     "\n"
     "Manuale / manual: man fattoriale\n";
 
-constexpr std::string_view usageLine = "fattoriale [--help | --version]";
+constexpr std::string_view usageLine = "fattoriale [-h | --help | -V | --version]";
 
 constexpr int usageErrorStatus = 2;
 constexpr int writeErrorStatus = 1;
@@ -50,19 +50,27 @@ std::string printable(std::string_view argument) {
 int finish(std::ostream& out, std::ostream& err) {
   out.flush();
   if (out) return 0;
-  err << "fattoriale: errore di scrittura sull'uscita standard\n" << std::flush;
+  err << "fattoriale: errore di scrittura sull'uscita standard\n"
+         "fattoriale: write error on standard output\n"
+      << std::flush;
   return writeErrorStatus;
+}
+
+// The short forms are the ones most programs take; no bundling, no abbreviations.
+CommandLineAction optionAction(std::string_view argument) {
+  if (argument == "-h" || argument == "--help") return CommandLineAction::showHelp;
+  if (argument == "-V" || argument == "--version") return CommandLineAction::showVersion;
+  return CommandLineAction::reportUsageError;
 }
 
 }  // namespace
 
 CommandLineChoice parseCommandLine(int argc, const char* const* argv) {
   if (argc <= 1) return {};
-  const std::string_view first = argv[1];
-  if (argc == 2 && first == "--help") return {CommandLineAction::showHelp, {}};
-  if (argc == 2 && first == "--version") return {CommandLineAction::showVersion, {}};
+  const CommandLineAction action = optionAction(argv[1]);
+  if (argc == 2 && action != CommandLineAction::reportUsageError) return {action, {}};
   // Name the first argument that is out of place: a second one after a valid option.
-  const bool firstIsOption = first == "--help" || first == "--version";
+  const bool firstIsOption = action != CommandLineAction::reportUsageError;
   return {CommandLineAction::reportUsageError, firstIsOption ? argv[2] : argv[1]};
 }
 
@@ -77,11 +85,14 @@ std::optional<int> carryOutCommandLine(const CommandLineChoice& choice, std::ost
     case CommandLineAction::showVersion:
       out << "fattoriale " << FATTORIALE_VERSION << '\n';
       return finish(out, err);
-    case CommandLineAction::reportUsageError:
-      err << "fattoriale: argomento non riconosciuto '" << printable(choice.badArgument)
-          << "'; uso: " << usageLine << '\n'
+    case CommandLineAction::reportUsageError: {
+      // Both languages, as in the help: the reader may not know Italian yet.
+      const std::string shown = printable(choice.badArgument);
+      err << "fattoriale: argomento non riconosciuto '" << shown << "'; uso: " << usageLine << '\n'
+          << "fattoriale: unknown argument '" << shown << "'; usage: " << usageLine << '\n'
           << std::flush;
       return usageErrorStatus;
+    }
   }
   return usageErrorStatus;
 }

@@ -45,7 +45,7 @@ std::size_t columnsOf(const std::string& line) {
   return columns;
 }
 
-TEST(CommandLine, ParsesTheTwoOptionsAndNothingElse) {
+TEST(CommandLine, ParsesTheTwoOptionsWithTheirShortFormsAndNothingElse) {
   struct Case {
     std::vector<const char*> arguments;
     CommandLineAction action;
@@ -55,7 +55,13 @@ TEST(CommandLine, ParsesTheTwoOptionsAndNothingElse) {
       {{}, CommandLineAction::run, ""},
       {{"--help"}, CommandLineAction::showHelp, ""},
       {{"--version"}, CommandLineAction::showVersion, ""},
-      {{"-h"}, CommandLineAction::reportUsageError, "-h"},
+      {{"-h"}, CommandLineAction::showHelp, ""},
+      {{"-V"}, CommandLineAction::showVersion, ""},
+      {{"-v"}, CommandLineAction::reportUsageError, "-v"},
+      {{"-H"}, CommandLineAction::reportUsageError, "-H"},
+      {{"-hV"}, CommandLineAction::reportUsageError, "-hV"},
+      {{"--h"}, CommandLineAction::reportUsageError, "--h"},
+      {{"--vers"}, CommandLineAction::reportUsageError, "--vers"},
       {{"--HELP"}, CommandLineAction::reportUsageError, "--HELP"},
       {{"--help=yes"}, CommandLineAction::reportUsageError, "--help=yes"},
       {{"help"}, CommandLineAction::reportUsageError, "help"},
@@ -65,6 +71,7 @@ TEST(CommandLine, ParsesTheTwoOptionsAndNothingElse) {
       // A valid option does not excuse what comes with it; the odd one out is named.
       {{"--help", "extra"}, CommandLineAction::reportUsageError, "extra"},
       {{"--version", "--help"}, CommandLineAction::reportUsageError, "--help"},
+      {{"-h", "-V"}, CommandLineAction::reportUsageError, "-V"},
       {{"x", "--help"}, CommandLineAction::reportUsageError, "x"},
   };
   for (const Case& c : cases) {
@@ -92,9 +99,10 @@ TEST(CommandLine, HelpIsAShortUsageTextOnStandardOutput) {
   ASSERT_FALSE(outcome.out.empty());
   EXPECT_EQ(outcome.out.back(), '\n');
   const auto lines = linesOf(outcome.out);
-  EXPECT_EQ(lines.front(), "Uso: fattoriale [--help | --version]");
-  for (const char* needed : {"Usage: fattoriale [--help | --version]", "  --help ", "  --version ",
-                             "Ctrl+\\", "Ctrl+S", "Ctrl+Q", "13500", "man fattoriale"}) {
+  EXPECT_EQ(lines.front(), "Uso: fattoriale [-h | --help | -V | --version]");
+  for (const char* needed :
+       {"Usage: fattoriale [-h | --help | -V | --version]", "  -h, --help ", "  -V, --version ",
+        "Ctrl+\\", "Ctrl+S", "Ctrl+Q", "13500", "man fattoriale"}) {
     EXPECT_NE(outcome.out.find(needed), std::string::npos) << needed;
   }
   EXPECT_LE(lines.size(), 24u) << "the help should fit on one screen";
@@ -109,21 +117,25 @@ TEST(CommandLine, VersionIsOneLineWithTheProjectVersion) {
   EXPECT_TRUE(std::regex_match(FATTORIALE_VERSION, std::regex(R"(\d+\.\d+\.\d+)")));
 }
 
-TEST(CommandLine, AnUnknownArgumentIsAOneLineUsageErrorWithStatusTwo) {
+TEST(CommandLine, AnUnknownArgumentIsAUsageErrorInBothLanguagesWithStatusTwo) {
   const Outcome outcome = carryOut(parse({"--verbose"}));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
             "fattoriale: argomento non riconosciuto '--verbose'; "
-            "uso: fattoriale [--help | --version]\n");
+            "uso: fattoriale [-h | --help | -V | --version]\n"
+            "fattoriale: unknown argument '--verbose'; "
+            "usage: fattoriale [-h | --help | -V | --version]\n");
 }
 
-TEST(CommandLine, TheUsageErrorStaysOneHarmlessLineWhateverTheArgumentHolds) {
+TEST(CommandLine, TheUsageErrorStaysTwoHarmlessLinesWhateverTheArgumentHolds) {
   const Outcome outcome = carryOut(parse({"a\nb\r\x1b[2J\x7f"}));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.err,
             "fattoriale: argomento non riconosciuto 'a?b??[2J?'; "
-            "uso: fattoriale [--help | --version]\n");
+            "uso: fattoriale [-h | --help | -V | --version]\n"
+            "fattoriale: unknown argument 'a?b??[2J?'; "
+            "usage: fattoriale [-h | --help | -V | --version]\n");
 }
 
 // A standard output that takes no bytes, like /dev/full.
@@ -132,12 +144,15 @@ struct RefusingBuffer : std::streambuf {
 };
 
 TEST(CommandLine, AFailedWriteOfHelpOrVersionIsNotASuccess) {
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "--version", "-h", "-V"}) {
     RefusingBuffer refusing;
     std::ostream out(&refusing);
     std::ostringstream err;
     EXPECT_EQ(carryOutCommandLine(parse({option}), out, err), 1) << option;
-    EXPECT_EQ(err.str(), "fattoriale: errore di scrittura sull'uscita standard\n") << option;
+    EXPECT_EQ(err.str(),
+              "fattoriale: errore di scrittura sull'uscita standard\n"
+              "fattoriale: write error on standard output\n")
+        << option;
   }
 }
 
