@@ -1,14 +1,20 @@
 # The Debian package: `cpack -G DEB` in a Release build directory makes
-# fattoriale_<version>_<arch>.deb with the program and its manual page.
+# fattoriale_<version>_<arch>.deb with the program, its manual page, the
+# copyright file and the changelog. `cmake --install` installs the same files.
+
+# Where an install path lands at install time: under the prefix unless absolute.
+function(fattoriale_installed_path variable relative)
+  if(IS_ABSOLUTE "${relative}")
+    set(${variable} "${relative}" PARENT_SCOPE)
+  else()
+    set(${variable} "\${CMAKE_INSTALL_PREFIX}/${relative}" PARENT_SCOPE)
+  endif()
+endfunction()
 
 # Debian keeps manual pages gzip-compressed. The page is installed plain by the
 # rule before this file is included; compress it in place, with no name or time
 # stamp in the header so that the same source makes the same package.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_MANDIR}")
-  set(FATTORIALE_MAN_PAGE "${CMAKE_INSTALL_MANDIR}/man1/fattoriale.1")
-else()
-  set(FATTORIALE_MAN_PAGE "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/fattoriale.1")
-endif()
+fattoriale_installed_path(FATTORIALE_MAN_PAGE "${CMAKE_INSTALL_MANDIR}/man1/fattoriale.1")
 install(CODE "
   set(page \"\$ENV{DESTDIR}${FATTORIALE_MAN_PAGE}\")
   if(EXISTS \"\${page}\")
@@ -21,6 +27,39 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${page}.gz\")
   endif()
 ")
+
+# The copyright file in the machine-readable format, plain as Debian wants it,
+# and the changelog in Debian's format: a package that is its own upstream
+# keeps it as changelog.gz, compressed like the manual page.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+fattoriale_installed_path(FATTORIALE_DOC_DIR "${CMAKE_INSTALL_DOCDIR}")
+install(CODE "
+  set(changelog \"\$ENV{DESTDIR}${FATTORIALE_DOC_DIR}/changelog.gz\")
+  message(STATUS \"Installing: \${changelog}\")
+  execute_process(COMMAND gzip -9 -n -c \"${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog\"
+                  OUTPUT_FILE \"\${changelog}\" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"gzip failed on the changelog\")
+  endif()
+  file(CHMOD \"\${changelog}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${changelog}\")
+")
+
+# A stripped install (CPack's, or `cmake --install --strip`) strips the
+# program after the rule before this file; also drop the sections that
+# Debian's packages leave out: the compiler's .comment and the .note.
+fattoriale_installed_path(FATTORIALE_PROGRAM "${CMAKE_INSTALL_BINDIR}/fattoriale")
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}${FATTORIALE_PROGRAM}\" RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"strip failed on the program\")
+      endif()
+    endif()
+  ")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fattoriale)
