@@ -55,7 +55,7 @@ void Console::redisplay(LineEdit& edit, std::size_t from, std::size_t oldLength)
 // The echo wraps at column 80 and scrolls the window like any output; the
 // line's start moves up with the rows it stands on.
 void Console::putLineCharacter(LineEdit& edit, std::size_t index, char c) {
-  ScreenPlace place = placeOf(edit, index, Screen::columns);
+  ScreenPlace place = cellOf(edit, index, Screen::columns);
   while (place.row > Screen::windowRows) {
     screen_.scrollWindow();
     --edit.startRow;
@@ -65,7 +65,7 @@ void Console::putLineCharacter(LineEdit& edit, std::size_t index, char c) {
 }
 
 void Console::placeCursor(const LineEdit& edit, std::size_t index) {
-  const ScreenPlace place = placeOf(edit, index, Screen::columns);
+  const ScreenPlace place = cursorPlaceOf(edit, index, Screen::columns);
   screen_.setCursor(std::min(place.row, Screen::windowRows), place.column);
 }
 
@@ -124,8 +124,9 @@ KeyEvent Console::nextKeyFromInput(LineEdit& edit) {
   }
 }
 
-// The next byte of a redirected input for pollKey; a 10 that completes a
-// 13 10 line end is not a key of its own.
+// The next byte of a redirected input for pollKey, whatever it is: the 10
+// left after a line that ended with 13 is a key here. It still counts as the
+// byte before the next line's first.
 int Console::nextInputByte() {
   if (outputIsConsole_) device_.present(screen_, PresentReason::beforeWait);
   for (;;) {
@@ -137,9 +138,7 @@ int Console::nextInputByte() {
     // The end of the input at a key wait gets the same report as inside a
     // line: an input cut short is a failure, not a normal end.
     if (byte == inputEnded) supervisor_->reportFailure(error::inputPastEndOfFile);
-    const bool afterCarriageReturn = lastInputWasCarriageReturn_;
     lastInputWasCarriageReturn_ = byte == carriageReturn;
-    if (byte == lineFeed && afterCarriageReturn) continue;
     return byte;
   }
 }

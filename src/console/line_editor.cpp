@@ -108,6 +108,13 @@ bool store(LineEdit& edit, char c, EditChange& change) {
   return true;
 }
 
+// How much longer the line gets when count characters are stored at the cursor.
+std::size_t growthOf(const LineEdit& edit, std::size_t count) {
+  if (edit.insertMode) return count;
+  const std::size_t replaced = std::min(count, edit.buffer.size() - edit.cursor);
+  return count - replaced;
+}
+
 void erase(LineEdit& edit, std::size_t from, std::size_t count, EditChange& change) {
   edit.buffer.erase(from, count);
   change.changedFrom = std::min(change.changedFrom, from);
@@ -187,12 +194,17 @@ EditChange applyKey(LineEdit& edit, EditKey key, std::uint8_t code) {
     case wordRight:
       edit.cursor = nextWordStart(edit.buffer, edit.cursor);
       break;
-    case tab:
-      // The blanks go in one by one, like typed blanks; at the limit the
-      // rest are refused with a single beep.
-      for (std::size_t n = 8 - edit.cursor % 8; n > 0 && store(edit, ' ', change); --n) {
+    case tab: {
+      // One key, one change: blanks that would not all fit are refused
+      // together, and the line stays as it was.
+      const std::size_t blanks = 8 - edit.cursor % 8;
+      if (length + growthOf(edit, blanks) > LineEdit::maxLength) {
+        change.beep = true;
+        break;
       }
+      for (std::size_t n = 0; n < blanks; ++n) store(edit, ' ', change);
       break;
+    }
     case toggleInsert:
       edit.insertMode = !edit.insertMode;
       break;
@@ -209,13 +221,18 @@ EditChange applyKey(LineEdit& edit, EditKey key, std::uint8_t code) {
   return change;
 }
 
-ScreenPlace placeOf(const LineEdit& edit, std::size_t index, int width) {
+ScreenPlace cellOf(const LineEdit& edit, std::size_t index, int width) {
   const std::size_t offset = static_cast<std::size_t>(edit.startColumn - 1) + index;
   const std::size_t w = static_cast<std::size_t>(width);
-  const int row = edit.startRow + static_cast<int>(offset / w);
-  const int column = static_cast<int>(offset % w) + 1;
-  if (column == 1 && index > 0 && index == edit.buffer.size()) return {row - 1, width + 1};
-  return {row, column};
+  return {edit.startRow + static_cast<int>(offset / w), static_cast<int>(offset % w) + 1};
+}
+
+ScreenPlace cursorPlaceOf(const LineEdit& edit, std::size_t index, int width) {
+  const ScreenPlace cell = cellOf(edit, index, width);
+  if (cell.column == 1 && index > 0 && index == edit.buffer.size()) {
+    return {cell.row - 1, width + 1};
+  }
+  return cell;
 }
 
 }  // namespace fattoriale

@@ -64,9 +64,12 @@ struct ScreenPlace {
   int column;
 };
 
-// Where index of the line stands on a screen of the given width. The end of
-// a line that fills its last row exactly is the pending column (width + 1)
-// of that row, as after any character written in the last column.
-ScreenPlace placeOf(const LineEdit& edit, std::size_t index, int width);
+// The cell that index of the line occupies on a screen of the given width.
+ScreenPlace cellOf(const LineEdit& edit, std::size_t index, int width);
+// Where the cursor stands for index: its cell, except that the end of a line
+// that fills its last row exactly is the pending column (width + 1) of that
+// row, as after any character written in the last column. Never a cell to
+// write: the pending column lies outside the row.
+ScreenPlace cursorPlaceOf(const LineEdit& edit, std::size_t index, int width);
 
 }  // namespace fattoriale

@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace fattoriale {
 
@@ -9,10 +10,12 @@ Screen::Screen() {
 }
 
 void Screen::put(int row, int column, std::uint8_t character) {
+  assert(holdsCell(row, column));
   rows_[row - 1][column - 1] = Cell{character, defaultAttribute};
 }
 
 void Screen::putRun(int row, int column, std::string_view text) {
+  assert(holdsCell(row, column) && text.size() <= static_cast<std::size_t>(pendingColumn - column));
   Row& cells = rows_[row - 1];
   std::transform(text.begin(), text.end(), cells.begin() + (column - 1), [](char c) {
     return Cell{static_cast<std::uint8_t>(c), defaultAttribute};
@@ -34,14 +37,16 @@ void Screen::clear() {
 }
 
 void Screen::setCursor(int row, int column) {
-  cursorRow_ = std::clamp(row, 1, rows);
-  cursorColumn_ = std::clamp(column, 1, pendingColumn);
+  // The pending column after the last one is a cursor position, never a cell.
+  assert(row >= 1 && row <= rows && column >= 1 && column <= pendingColumn);
+  cursorRow_ = row;
+  cursorColumn_ = column;
 }
 
 std::string Screen::text(int row) const {
   std::string line;
   line.reserve(columns);
-  for (const Cell& c : rows_[row - 1]) line.push_back(static_cast<char>(c.character));
+  for (const Cell& c : this->row(row)) line.push_back(static_cast<char>(c.character));
   return line;
 }
 

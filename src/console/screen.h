@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -30,8 +31,19 @@ class Screen {
 
   Screen();
 
-  const Cell& cell(int row, int column) const { return rows_[row - 1][column - 1]; }
-  const Row& row(int row) const { return rows_[row - 1]; }
+  // Positions outside the screen are faults of the caller: they fail an
+  // assertion where assertions are on, and are never clamped into place.
+  static constexpr bool holdsCell(int row, int column) {
+    return row >= 1 && row <= rows && column >= 1 && column <= columns;
+  }
+  const Cell& cell(int row, int column) const {
+    assert(holdsCell(row, column));
+    return rows_[row - 1][column - 1];
+  }
+  const Row& row(int row) const {
+    assert(row >= 1 && row <= rows);
+    return rows_[row - 1];
+  }
   void put(int row, int column, std::uint8_t character);
   // Writes a run of characters that fits in the row, starting at column.
   void putRun(int row, int column, std::string_view text);

@@ -79,9 +79,13 @@ constexpr std::string_view glyphUtf8(std::uint8_t byte) {
   return cp437Utf8[byte].view();
 }
 
-// The byte of a typed non-ASCII letter, when code page 437 has it (bytes 128
-// to 254); the control pictures below 32 are never typed as such.
+// Byte 255 is the no-break space; the table above shows it as a plain blank.
+inline constexpr char32_t noBreakSpace = 0x00A0;
+
+// The byte of a typed non-ASCII character, when code page 437 has it (bytes
+// 128 to 255); the control pictures below 32 are never typed as such.
 constexpr std::optional<std::uint8_t> cp437ByteOf(char32_t c) {
+  if (c == noBreakSpace) return std::uint8_t{255};
   for (std::size_t b = 128; b < 255; ++b) {
     if (cp437CodePoints[b] == c) return static_cast<std::uint8_t>(b);
   }

@@ -33,6 +33,7 @@ class Painter {
 
   void setModes() {
     out_.append(codes::wrapOff);
+    out_.append(codes::keypadApplication);
     const int bottom = scrollBottom(view_);
     if (bottom >= 2) {
       codes::appendScrollRegion(out_, 1, bottom);
@@ -207,6 +208,7 @@ void renderLeave(TerminalView& view, const Frame& frame, std::string& out) {
   out.append(codes::wrapOn);
   out.append(codes::defaultCursor);
   out.append(codes::showCursor);
+  out.append(codes::keypadNumeric);
   const int row = exitRow(frame);
   if (row <= view.height) {
     codes::appendCursorPosition(out, row, 1);

@@ -26,6 +26,7 @@ std::size_t crashHandBack(CrashBuffer& buffer, int row) {
   at = put(at, wrapOn);
   at = put(at, defaultCursor);
   at = put(at, showCursor);
+  at = put(at, keypadNumeric);
   at = put(at, "\x1b[");
   char digits[12];
   int count = 0;

@@ -22,6 +22,9 @@ namespace fattoriale::codes {
 //   ESC [ 2 SP q          block cursor, its insert mode (the nearest a terminal has to a
 //                         lower half block)
 //   ESC [ 0 SP q          the terminal's own cursor shape again, at exit and on a stop
+//   ESC =                 keypad in application mode (DECKPAM) while the program runs, so
+//                         that its Enter sends ESC O M instead of a line feed
+//   ESC >                 keypad in numeric mode again (DECKPNM), at exit and on a stop
 //   BEL                   the beep
 // Cells show code page 437 glyphs as UTF-8 text in the terminal's default colours.
 inline constexpr std::string_view clearDisplay = "\x1b[H\x1b[2J";
@@ -36,6 +39,8 @@ inline constexpr std::string_view showCursor = "\x1b[?25h";
 inline constexpr std::string_view underlineCursor = "\x1b[4 q";
 inline constexpr std::string_view blockCursor = "\x1b[2 q";
 inline constexpr std::string_view defaultCursor = "\x1b[0 q";
+inline constexpr std::string_view keypadApplication = "\x1b=";
+inline constexpr std::string_view keypadNumeric = "\x1b>";
 inline constexpr std::string_view bell = "\a";
 
 void appendCursorPosition(std::string& out, int row, int column);

@@ -4,8 +4,8 @@ error number as exit status."""
 
 import unittest
 
-from transcript import (CRLF, first_question, listing, masked, paging_offer, refusal_row, report,
-                        run, REPEAT_OFFER, small_road_tail)
+from transcript import (CRLF, first_question, large_road, listing, masked, paging_offer,
+                        refusal_row, report, run, REPEAT_OFFER, small_road_tail)
 
 PAST_END = b"Input past end of file"
 
@@ -38,7 +38,8 @@ class InputPastEnd(unittest.TestCase):
 
     def test_at_a_listing_pause(self):
         # 1200! has 454 groups: the pause comes before group 411, the 45th from
-        # the end, after 410 groups have been listed.
+        # the end, after 410 groups have been listed. The line "222" ends at
+        # its 13 alone, so the input ends right at the pause.
         full = listing(1200)
         digits = full.split(CRLF + CRLF, 1)
         rows = digits[1].split(CRLF)
@@ -55,8 +56,13 @@ class InputPastEnd(unittest.TestCase):
             listed += CRLF
         expected = (first_question(b"1200") + CRLF + paging_offer(1200, b"222") + CRLF
                     + digits[0] + CRLF + CRLF + bytes(listed) + report(PAST_END, b"333"))
-        self.check(b"1200\r\n222\r\n", expected)
+        self.check(b"1200\r\n222\r", expected)
 
+    def test_at_the_repeat_question_after_the_pause_took_the_last_line_feed(self):
+        # The 10 after "222" and its 13 is the key that ends the pause.
+        expected = (first_question(b"1200") + CRLF + paging_offer(1200, b"222") + CRLF
+                    + large_road(1200)[:-2] + report(PAST_END, b"31"))
+        self.check(b"1200\r\n222\r\n", expected)
 
 if __name__ == "__main__":
     unittest.main()

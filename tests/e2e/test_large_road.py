@@ -4,7 +4,8 @@ figures, the paging offer and the pauses of a paged listing."""
 import math
 import unittest
 
-from transcript import (CRLF, first_question, large_road, listing, masked, paging_offer, run)
+from transcript import (CRLF, first_question, large_road, listing, masked, paging_offer, run,
+                        small_road_tail)
 
 WAIT = b"attendere, prego" + CRLF
 
@@ -82,22 +83,52 @@ class LargeRoad(unittest.TestCase):
     def test_paged_listing_takes_one_byte_at_each_pause(self):
         # 13500! has 7129 groups: a pause every 410 groups, 17 in all. One
         # pause too many or too few would eat or leave a byte of the answer.
+        # The first takes the 10 of the line end after "222", the other 16 an
+        # "x" each, and the 17th "x" is the repeat answer.
         typed = b"13500\r\n222\r\n" + b"x" * 17 + b"\r\n"
         output, status, _ = run(typed, timeout=300)
         self.assertEqual(masked(output), first_question(b"13500") + CRLF
                          + paging_offer(13500, b"222") + CRLF + WAIT
-                         + large_road(13500, digits=49899, zeros=3373))
+                         + large_road(13500, b"x", digits=49899, zeros=3373))
         self.assertEqual(status, 0)
 
     def test_paging_answer_carries_over_to_a_pass_without_the_offer(self):
-        # 1140! has 428 groups and 1120! 419: one pause when the earlier "222" still holds.
-        typed = b"1140\r\n222\r\n" + b"k" + b"si\r\n1120\r\n" + b"k" + b"\r\n"
+        # 1140! has 428 groups and 1120! 419: one pause when the earlier "222"
+        # still holds. Each pause takes the 10 of the line end before it.
+        typed = b"1140\r\n222\r\nsi\r\n1120\r\n\r\n"
         output, status, _ = run(typed)
         self.assertEqual(status, 0)
         self.assertEqual(masked(output), first_question(b"1140") + CRLF
                          + paging_offer(1140, b"222") + CRLF + large_road(1140, b"si")
                          + first_question(b"1120") + CRLF + CRLF + large_road(1120))
 
+
+class PauseKeysFromLineEnds(unittest.TestCase):
+    """A listing pause takes the next byte of the input whatever it is, the
+    10 of a CR LF line end included; lines still end at a 13, at a lone 10,
+    and a 10 right after a 13 ends none."""
+
+    CASES = [
+        # (name, typed, expected after the first question and the offer's answer)
+        ("CR LF: the pause takes the 10, si starts a second pass",
+         b"1200\r\n222\r\nsi\r\n5\r\n\r\n", 1200, b"222",
+         lambda: large_road(1200, b"si") + first_question(b"5") + CRLF
+         + small_road_tail(b" 120 ")),
+        ("CR LF: the pause takes the 10, the empty answer ends",
+         b"1200\r\n222\r\n\r\n", 1200, b"222", lambda: large_road(1200)),
+        ("CR LF: the answer after the pause is the next line",
+         b"1140\r\n222\r\nX\r\n", 1140, b"222", lambda: large_road(1140, b"X")),
+        ("LF alone: one LF for the pause, one empty answer",
+         b"1200\n222\n\n\n", 1200, b"222", lambda: large_road(1200)),
+    ]
+
+    def test_cases(self):
+        for name, typed, n, offer_answer, rest in self.CASES:
+            with self.subTest(name):
+                output, status, _ = run(typed)
+                self.assertEqual(masked(output), first_question(b"%d" % n) + CRLF
+                                 + paging_offer(n, offer_answer) + CRLF + rest())
+                self.assertEqual(status, 0)
 
 if __name__ == "__main__":
     unittest.main()

@@ -272,11 +272,74 @@ TEST(LineEditor, TheLineHoldsAt255CharactersWithOneBeepPerRefusedKey) {
   EXPECT_EQ(h.screen.text(1), "> " + full.substr(0, 78));
   EXPECT_EQ(h.screen.text(4), padded(full.substr(238)));
 
+  // Tab is one key: the six blanks it would store do not fit, so none goes
+  // in, and the next character still does.
   ConsoleHarness tab;
-  queue(tab, t(letters(250)) + Tab + Home + t("Z") + Enter);
-  EXPECT_EQ(tab.console.askText("", false), "Z" + letters(250).substr(1));
+  queue(tab, t(letters(250)) + Tab + t("2") + Enter);
+  EXPECT_EQ(tab.console.askText("", false), letters(250) + "2");
   EXPECT_EQ(tab.screen.beeps(), 1u);
-  EXPECT_EQ(tab.screen.text(4), padded(letters(250).substr(240) + "     "));
+  EXPECT_EQ(tab.screen.text(4), padded(letters(250).substr(240) + "2"));
+
+  ConsoleHarness fits;
+  queue(fits, t(letters(247)) + Tab + t("2") + Enter);
+  EXPECT_EQ(fits.console.askText("", false), letters(247) + " 2");
+  EXPECT_EQ(fits.screen.beeps(), 0u);
+
+  ConsoleHarness overwrite;
+  queue(overwrite, t(letters(255)) + Home + Right + Tab + Enter);
+  EXPECT_EQ(overwrite.console.askText("", false), "a       " + letters(255).substr(8))
+      << "blanks that replace characters make the line no longer";
+  EXPECT_EQ(overwrite.screen.beeps(), 0u);
+}
+
+// The line's end at column 1 of a row: the cell a deletion blanks there is
+// that row's first, never one past the end of the row above.
+TEST(LineEditor, DeletingAtTheStartOfAWrappedRowBlanksThatRowsFirstCell) {
+  ConsoleHarness h;
+  const std::string prompt(67, 'p');
+  queue(h, t("1234567890abcd") + Backspace + Enter);
+  h.screen.put(2, 2, 'z');
+  EXPECT_EQ(h.console.askText(prompt, false), "1234567890abc");
+  EXPECT_EQ(h.screen.text(1), prompt + "1234567890abc");
+  EXPECT_EQ(h.row(2), " z") << "d is blanked, the cell after it untouched";
+}
+
+// Every line length, from both a first and a late column, with the edits
+// that shorten a line at its end or empty it: the screen must show exactly
+// the prompt and what is left, and no edit may touch a cell outside a row.
+TEST(LineEditor, EveryLengthAndEveryShorteningEditKeepsTheScreenInStep) {
+  struct Edit {
+    const char* name;
+    Keys keys;
+    std::function<std::string(const std::string&)> result;
+  };
+  const Edit edits[] = {
+      {"Backspace", Backspace, [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+      {"Esc", Esc, [](const std::string&) { return std::string(); }},
+      {"Left Del", Left + Del, [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+      {"Home Ctrl+End", Home + ext(scan::ctrlEnd),
+       [](const std::string&) { return std::string(); }},
+      {"Home Del", Home + Del, [](const std::string& s) { return s.substr(1); }},
+  };
+  for (const std::size_t promptLength : {std::size_t{0}, std::size_t{67}}) {
+    const std::string prompt(promptLength, 'p');
+    for (std::size_t length = 1; length <= LineEdit::maxLength; ++length) {
+      for (const Edit& edit : edits) {
+        ConsoleHarness h;
+        const std::string typed = letters(length);
+        queue(h, t(typed) + edit.keys + Enter);
+        const std::string line = edit.result(typed);
+        ASSERT_EQ(h.console.askText(prompt, false), line) << edit.name << " at " << length;
+        const std::string shown = prompt + line;
+        for (int r = 1; r <= 6; ++r) {
+          const std::size_t at = static_cast<std::size_t>(r - 1) * Screen::columns;
+          ASSERT_EQ(h.screen.text(r), padded(at < shown.size() ? shown.substr(at, 80) : ""))
+              << edit.name << " at length " << length << ", prompt " << promptLength << ", row "
+              << r;
+        }
+      }
+    }
+  }
 }
 
 TEST(LineEditor, TheEchoWrapsAtColumn80AndFollowsEdits) {
@@ -517,7 +580,7 @@ TEST(LineEditorRandomKeys, TheScreenFollowsTheLineAndNothingLeavesTheWindow) {
     if (shown.buffer.size() == LineEdit::maxLength) ++fullLines;
     if (shown.buffer.size() > LineEdit::maxLength) fail("line longer than 255");
     for (std::size_t i = 0; i < longest; ++i) {
-      const ScreenPlace at = placeOf(shown, i, Screen::columns);
+      const ScreenPlace at = cellOf(shown, i, Screen::columns);
       const char expected = i < shown.buffer.size() ? shown.buffer[i] : ' ';
       if (at.row < 1 || at.row > Screen::windowRows) {
         fail("line outside the window");
@@ -528,7 +591,7 @@ TEST(LineEditorRandomKeys, TheScreenFollowsTheLineAndNothingLeavesTheWindow) {
         break;
       }
     }
-    const ScreenPlace cursor = placeOf(shown, shown.cursor, Screen::columns);
+    const ScreenPlace cursor = cursorPlaceOf(shown, shown.cursor, Screen::columns);
     if (screen.cursorRow() != cursor.row || screen.cursorColumn() != cursor.column) {
       fail("cursor not at the edit position");
     }

@@ -84,22 +84,37 @@ TEST(PollKey, TakesTypedAheadKeysInOrder) {
   EXPECT_EQ(h.console.pollKey(), "");
 }
 
-TEST(PollKey, OnRedirectedInputReadsOneByteAndACrLfIsOneKey) {
+TEST(PollKey, OnRedirectedInputReadsEveryByteAsItComes) {
   ConsoleHarness h(true, false);
   h.device.input = "x\r\ny\n\n";
-  EXPECT_EQ(h.console.pollKey(), "x");
-  EXPECT_EQ(h.console.pollKey(), "\r");
-  EXPECT_EQ(h.console.pollKey(), "y");
-  EXPECT_EQ(h.console.pollKey(), "\n");
-  EXPECT_EQ(h.console.pollKey(), "\n");
+  for (const char* byte : {"x", "\r", "\n", "y", "\n", "\n"}) EXPECT_EQ(h.console.pollKey(), byte);
   EXPECT_EQ(h.exitStatusOf([&] { h.console.pollKey(); }), error::inputPastEndOfFile);
 }
 
-TEST(PollKey, TheLineEndOfAnAnswerIsNotTakenAsAKey) {
+// A line ends at its 13; the 10 of a 13 10 line end is the next byte, so the
+// next key poll takes it. A 10 that a poll did not take after a 13 is still
+// no line end of its own.
+TEST(PollKey, TakesThe10LeftAfterALineThatEndedWith13) {
   ConsoleHarness h(false, false);
-  h.device.input = "222\r\nk";
+  h.device.input = "222\r\nk13\r\n\r\n7\r\r\n";
   EXPECT_EQ(h.console.askText("", false), "222");
+  EXPECT_EQ(h.console.pollKey(), "\n");
   EXPECT_EQ(h.console.pollKey(), "k");
+  EXPECT_EQ(h.console.askText("", false), "13");
+  EXPECT_EQ(h.console.askText("", false), "") << "13 10 is one line end";
+  EXPECT_EQ(h.console.askText("", false), "7");
+  EXPECT_EQ(h.console.pollKey(), "\r");
+  EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("", false); }), error::inputPastEndOfFile)
+      << "the 10 after the polled 13 is not a line";
+}
+
+TEST(PollKey, ALone10EndsALineAndTheNext10IsAKey) {
+  ConsoleHarness h(false, false);
+  h.device.input = "1200\n222\n\n\n";
+  EXPECT_EQ(h.console.askNumber("", false), 1200);
+  EXPECT_EQ(h.console.askText("", false), "222");
+  EXPECT_EQ(h.console.pollKey(), "\n");
+  EXPECT_EQ(h.console.askText("", false), "");
 }
 
 TEST(WaitForKey, ReturnsWhenAKeyWaitsAndLeavesItForPollKey) {

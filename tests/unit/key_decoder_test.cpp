@@ -215,6 +215,28 @@ TEST(KeyDecoder, Utf8LettersOfCodePage437) {
   });
 }
 
+// The keypad in application mode, as the program puts it: Enter ends an
+// answer, the other keys type what they show.
+TEST(KeyDecoder, ApplicationKeypadTypesWhatItsKeysShow) {
+  expectCases({
+      {"keypad Enter", "\x1bOM", {ch(13)}},
+      {"keypad 0 to 4",
+       "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt",
+       {ch('0'), ch('1'), ch('2'), ch('3'), ch('4')}},
+      {"keypad 5 to 9",
+       "\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy",
+       {ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}},
+      {"keypad point and operators",
+       "\x1bOn\x1bOj\x1bOk\x1bOl\x1bOm\x1bOo",
+       {ch('.'), ch('*'), ch('+'), ch(','), ch('-'), ch('/')}},
+      {"keypad Enter is not Ctrl+J", "\n\x1bOM", {ch(10, ctrl), ch(13)}},
+  });
+}
+
+TEST(KeyDecoder, NoBreakSpaceIsByte255) {
+  expectCases({{"U+00A0", "\xc2\xa0", {ch(255)}}});
+}
+
 TEST(KeyDecoder, UnknownSequencesAreConsumedWhole) {
   expectCases({
       {"unassigned tilde number", "\x1b[99~x", {ch('x')}},

@@ -37,26 +37,36 @@ TEST(ApplyKey, NeverChangesTheLineBeforeWhatItReportsAndKeepsTheLimits) {
   EXPECT_GT(refused, 0);
 }
 
-TEST(PlaceOf, CountsFromWhereTheLineBeganAndEndsAFullRowAtThePendingColumn) {
+// The cursor after a line that fills its last row exactly stands at the
+// pending column of that row; the cell of that index is the next row's first.
+TEST(PlaceOf, CellsCountFromWhereTheLineBeganAndTheCursorEndsAFullRowAtThePendingColumn) {
   struct Case {
     int startRow, startColumn;
     std::size_t length, index;
-    ScreenPlace place;
+    ScreenPlace cell, cursor;
   };
   const Case cases[] = {
-      {1, 1, 0, 0, {1, 1}},      {1, 1, 5, 3, {1, 4}},       {1, 1, 80, 79, {1, 80}},
-      {1, 1, 80, 80, {1, 81}},   {1, 1, 81, 80, {2, 1}},     {3, 79, 2, 1, {3, 80}},
-      {3, 79, 2, 2, {3, 81}},    {3, 79, 3, 2, {4, 1}},      {21, 3, 255, 255, {24, 18}},
-      {21, 3, 255, 78, {22, 1}}, {2, 41, 120, 120, {3, 81}}, {2, 41, 121, 120, {4, 1}},
+      {1, 1, 0, 0, {1, 1}, {1, 1}},          {1, 1, 5, 3, {1, 4}, {1, 4}},
+      {1, 1, 80, 79, {1, 80}, {1, 80}},      {1, 1, 80, 80, {2, 1}, {1, 81}},
+      {1, 1, 81, 80, {2, 1}, {2, 1}},        {3, 79, 2, 1, {3, 80}, {3, 80}},
+      {3, 79, 2, 2, {4, 1}, {3, 81}},        {3, 79, 3, 2, {4, 1}, {4, 1}},
+      {21, 3, 255, 255, {24, 18}, {24, 18}}, {21, 3, 255, 78, {22, 1}, {22, 1}},
+      {2, 41, 120, 120, {4, 1}, {3, 81}},    {2, 41, 121, 120, {4, 1}, {4, 1}},
+      {1, 68, 13, 13, {2, 1}, {1, 81}},      {1, 68, 0, 0, {1, 68}, {1, 68}},
   };
   for (const Case& c : cases) {
     LineEdit edit;
     edit.buffer.assign(c.length, 'x');
     edit.startRow = c.startRow;
     edit.startColumn = c.startColumn;
-    const ScreenPlace place = placeOf(edit, c.index, 80);
-    EXPECT_EQ(place.row, c.place.row) << c.startColumn << " " << c.length << " " << c.index;
-    EXPECT_EQ(place.column, c.place.column) << c.startColumn << " " << c.length << " " << c.index;
+    const ScreenPlace cell = cellOf(edit, c.index, 80);
+    const ScreenPlace cursor = cursorPlaceOf(edit, c.index, 80);
+    const auto where = ::testing::Message() << "start " << c.startRow << "," << c.startColumn
+                                            << " length " << c.length << " index " << c.index;
+    EXPECT_EQ(cell.row, c.cell.row) << where;
+    EXPECT_EQ(cell.column, c.cell.column) << where;
+    EXPECT_EQ(cursor.row, c.cursor.row) << where;
+    EXPECT_EQ(cursor.column, c.cursor.column) << where;
   }
 }
 

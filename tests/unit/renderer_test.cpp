@@ -55,11 +55,16 @@ class FakeTerminal {
   bool wrap = true;
   bool cursorVisible = true;
   int cursorStyle = 0;
+  bool keypadApplication = false;
   int bells = 0;
   int clears = 0;
 
  private:
   std::size_t escape(std::string_view b, std::size_t i) {
+    if (i + 1 < b.size() && (b[i + 1] == '=' || b[i + 1] == '>')) {
+      keypadApplication = b[i + 1] == '=';
+      return i + 2;
+    }
     if (i + 1 >= b.size() || b[i + 1] != '[') {
       ADD_FAILURE() << "ESC without [";
       return i + 1;
@@ -191,6 +196,7 @@ TEST(Renderer, StartClearsOnceAndSetsTheModes) {
   EXPECT_EQ(shown.terminal.clears, 1);
   EXPECT_FALSE(shown.terminal.wrap);
   EXPECT_FALSE(shown.terminal.cursorVisible);
+  EXPECT_TRUE(shown.terminal.keypadApplication);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(shown.terminal.row(r), u32("", 80));
 }
 
@@ -429,6 +435,7 @@ TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
     EXPECT_TRUE(t.wrap) << c.name;
     EXPECT_TRUE(t.cursorVisible) << c.name;
     EXPECT_EQ(t.cursorStyle, 0) << c.name;
+    EXPECT_FALSE(t.keypadApplication) << c.name;
     EXPECT_EQ(t.row_, c.expectedRow) << c.name;
     EXPECT_EQ(t.column, c.expectedColumn) << c.name;
     EXPECT_EQ(t.history.size(), c.expectedHistory) << c.name;
@@ -449,6 +456,7 @@ TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   EXPECT_TRUE(shown.terminal.wrap);
   EXPECT_TRUE(shown.terminal.cursorVisible);
   EXPECT_EQ(shown.terminal.cursorStyle, 0);
+  EXPECT_FALSE(shown.terminal.keypadApplication);
   EXPECT_EQ(shown.terminal.row_, 17);
   EXPECT_EQ(shown.terminal.column, 1);
 }
@@ -468,6 +476,7 @@ TEST(Cp437, GlyphTableSpotChecksAndRoundTrip) {
   for (int b = 128; b < 255; ++b) {
     EXPECT_EQ(cp437ByteOf(cp437CodePoints[static_cast<std::size_t>(b)]), b) << b;
   }
+  EXPECT_EQ(cp437ByteOf(noBreakSpace), 255);
   EXPECT_EQ(cp437ByteOf(U'€'), std::nullopt);
 }
 
