@@ -51,7 +51,8 @@ class DialogueScreens(unittest.TestCase):
             " ?",
         ] + [""] * 16
         self.assertEqual(self.screen_with_time(5), expected)
-        self.assertEqual(self.tmux.cursor(), (9, 4))
+        # The cursor moves after the prompt once the question waits for its answer.
+        self.tmux.wait_until(lambda: self.tmux.cursor() == (9, 4), "the cursor after ' ? '")
         self.tmux.keys("Enter")
         rows = self.tmux.wait_for_row(10, "[exit 0]")
         self.assertEqual(rows[:4], expected[:4])
@@ -75,7 +76,7 @@ class DialogueScreens(unittest.TestCase):
             " ?",
         ] + [""] * 14
         self.assertEqual(self.screen_with_time(7), expected)
-        self.assertEqual(self.tmux.cursor(), (11, 4))
+        self.tmux.wait_until(lambda: self.tmux.cursor() == (11, 4), "the cursor after ' ? '")
 
     def test_si_starts_again_on_a_cleared_screen(self):
         self.tmux.type("3")
@@ -97,7 +98,7 @@ class DialogueScreens(unittest.TestCase):
             "il valore di 13500.5 è troppo grande:introdurre un numero N < 13500",
             " N ?",
         ])
-        self.assertEqual(self.tmux.cursor(), (4, 6))
+        self.tmux.wait_until(lambda: self.tmux.cursor() == (4, 6), "the cursor after ' N ? '")
 
     def test_letters_are_asked_again(self):
         self.tmux.type("abc")

@@ -43,6 +43,8 @@ class Interruption(unittest.TestCase):
 
     def test_break_key_at_a_question_after_typed_characters(self):
         self.tmux.type("12")
+        # The break drops the keys not read yet: "12" must be on the screen first.
+        self.tmux.wait_for_row(1, FIRST_PROMPT + "12")
         self.tmux.keys(BREAK_KEY)
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "12*Break*")
@@ -87,10 +89,13 @@ class Interruption(unittest.TestCase):
         page_end = "".join(groups[407:410])
         self.tmux.wait_for(lambda rows: rows[23] == page_end, "the pause after 410 groups")
         # The pause key, then a key that ends the listing's own wait: the
-        # program is held at its next check, before group 411.
-        self.tmux.keys(PAUSE_KEY)
-        self.tmux.type("q")
+        # program is held at its next check, before group 411. Neither key
+        # shows, so each one waits until the program has taken it: a key that
+        # comes before the hold is taken is read like any other.
+        self.tmux.send_and_wait_taken(self.pid, lambda: self.tmux.keys(PAUSE_KEY))
+        self.tmux.send_and_wait_taken(self.pid, lambda: self.tmux.type("q"))
         rows = self.tmux.screen()
+        self.assertEqual(rows[23], page_end, self.tmux.describe())
         self.assertNotIn("FINE", "".join(rows))
         # "S" resumes and is swallowed: were it read, the answer "I" below
         # would become "SI" and the dialogue would start again.
@@ -101,10 +106,15 @@ class Interruption(unittest.TestCase):
         self.assert_ended(0)
 
     def test_pause_then_break_key_at_a_question_resumes_and_keys_are_swallowed(self):
-        self.tmux.keys(PAUSE_KEY)
-        self.tmux.keys(BREAK_KEY)  # resumes a held program instead of ending it
-        self.tmux.keys(PAUSE_KEY)
-        self.tmux.type("7")  # resumes, and never reaches the answer
+        # The hold is taken at the program's next check, so each key waits
+        # until the program has taken the one before: a break key that came
+        # before the hold would be a break.
+        def taken(send):
+            self.tmux.send_and_wait_taken(self.pid, send)
+        taken(lambda: self.tmux.keys(PAUSE_KEY))
+        taken(lambda: self.tmux.keys(BREAK_KEY))  # resumes a held program instead of ending it
+        taken(lambda: self.tmux.keys(PAUSE_KEY))
+        taken(lambda: self.tmux.type("7"))  # resumes, and never reaches the answer
         self.tmux.type("5")
         self.tmux.keys("Enter")
         rows = self.tmux.wait_for_text("N! =")
@@ -121,6 +131,7 @@ class Interruption(unittest.TestCase):
 
     def test_sigint_from_outside_is_a_break_request(self):
         self.tmux.type("9")
+        self.tmux.wait_for_row(1, FIRST_PROMPT + "9")  # read before the break drops it
         os.kill(self.pid, signal.SIGINT)
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "9*Break*")

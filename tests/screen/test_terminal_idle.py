@@ -28,9 +28,13 @@ class Idle(unittest.TestCase):
             t.type("4")
             t.wait_for_row(1, h.FIRST_PROMPT + "4")
             self.assertLessEqual(self.cpu_over_a_while(pid), ALLOWED_TICKS, "at a question")
-            t.keys("C-s")  # held by the pause key
+            # Held by the pause key, at the program's next check: wait until it
+            # is, since a key before that would be read, not swallowed.
+            t.send_and_wait_taken(pid, lambda: t.keys("C-s"))
             self.assertLessEqual(self.cpu_over_a_while(pid), ALLOWED_TICKS, "paused")
-            t.type("q")  # resumes, and is swallowed: "4q" would be asked again
+            # Resumes, and is swallowed: "4q" would be asked again. A key sent
+            # before the resume is taken would be swallowed too.
+            t.send_and_wait_taken(pid, lambda: t.type("q"))
             t.keys("Enter")
             t.wait_for_row(4, "N! = 24")
             t.wait_for_text(h.REPEAT_LAST_LINE)

@@ -49,6 +49,7 @@ class WaysOut(unittest.TestCase):
     def test_break_key_at_a_question(self):
         self.start()
         self.t.type("12")
+        self.t.wait_for_row(1, h.FIRST_PROMPT + "12")  # the break drops keys not read yet
         self.t.keys("C-\\")
         self.t.wait_for_row(2, KEY_PROMPT)
         self.t.press_until_exit(self.pid)

@@ -1,23 +1,36 @@
 """Runs programs inside a private tmux server and looks at the screen.
 
-Each Tmux object owns its own server (a private -L socket, no user config)
-with one session of one pane running a plain POSIX shell (dash on Debian,
-which leaves the terminal alone: a program that forgets to restore it shows).
+Each Tmux object owns its own server (no user config) with one session of one
+pane running a plain POSIX shell (dash on Debian, which leaves the terminal
+alone: a program that forgets to restore it shows). The server's socket lives
+in the object's own scratch directory, named after the test process; close()
+kills the server and removes the directory, socket and all. close() runs on
+every way out: the test's cleanup, at exit (a failure or Ctrl+C that skips
+the cleanups) and on SIGTERM or SIGHUP; a test killed outright leaves its
+directory behind, and the next Tmux() ends that server and removes it.
 Waits poll capture-pane until a deadline and fail with the whole picture:
 the screen, the cursor, the history and the pane's terminal settings.
 """
 
+import atexit
+import fcntl
+import glob
 import os
 import re
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
-import uuid
 
 PROMPT = "$ "
 POLL_SECONDS = 0.02
+SCRATCH_PREFIX = "fattoriale-screen-"
+# The servers of this process that are not closed yet.
+_open_servers = set()
 
 
 def program_from_argv():
@@ -32,10 +45,84 @@ def program_from_argv():
     return program
 
 
+def _scratch_parent():
+    """Where the scratch directories go: a socket path must stay short."""
+    parent = tempfile.gettempdir()
+    return parent if len(parent) <= 60 else "/tmp"
+
+
+def _process_alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def _kill_server(socket_args):
+    subprocess.run(["tmux", *socket_args, "kill-server"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20, check=False)
+
+
+def _sweep_leftovers():
+    """Ends the servers of test processes that died without closing them (a
+    timeout's SIGKILL allows no cleanup) and removes what they left: their
+    scratch directories, and the sockets that tmux itself keeps under
+    tmux-UID for servers started by name, as earlier harnesses did."""
+    for path in glob.glob(os.path.join(_scratch_parent(), SCRATCH_PREFIX + "*-*")):
+        found = re.fullmatch(re.escape(SCRATCH_PREFIX) + r"(\d+)-\w+", os.path.basename(path))
+        if not found or _process_alive(int(found.group(1))):
+            continue
+        socket = os.path.join(path, "tmux.sock")
+        if os.path.exists(socket):
+            _kill_server(["-S", socket])
+        shutil.rmtree(path, ignore_errors=True)
+    socket_dir = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
+    for path in glob.glob(os.path.join(socket_dir, "fattoriale-*")):
+        found = re.fullmatch(r"fattoriale-(?:shot-)?(\d+)(?:-\w+)?", os.path.basename(path))
+        if not found or _process_alive(int(found.group(1))):
+            continue
+        _kill_server(["-S", path])
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
+
+
+def _close_all():
+    for server in list(_open_servers):
+        server.close()
+
+
+def _end_on_signal(signum, frame):
+    # SystemExit unwinds the test like a failure would, and atexit closes
+    # what is still open.
+    raise SystemExit(128 + signum)
+
+
+atexit.register(_close_all)
+for _signal in (signal.SIGTERM, signal.SIGHUP):
+    if signal.getsignal(_signal) == signal.SIG_DFL:
+        signal.signal(_signal, _end_on_signal)
+
+
 class Tmux:
     def __init__(self, width=80, height=25, history_limit=50000):
-        self.socket = "fattoriale-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
-        self.dir = tempfile.mkdtemp(prefix="fattoriale-screen-")
+        _sweep_leftovers()
+        self.dir = tempfile.mkdtemp(prefix="%s%d-" % (SCRATCH_PREFIX, os.getpid()),
+                                    dir=_scratch_parent())
+        self.socket = os.path.join(self.dir, "tmux.sock")
+        self.closed = False
+        _open_servers.add(self)
+        try:
+            self._start_server(width, height, history_limit)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_server(self, width, height, history_limit):
         self.width = width
         self.height = height
         config = os.path.join(self.dir, "tmux.conf")
@@ -56,15 +143,23 @@ class Tmux:
 
     # -- plumbing ---------------------------------------------------------
     def _tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", self.config, *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", self.config, *args],
                                 capture_output=True, text=True, timeout=20)
         if check and result.returncode != 0:
             raise RuntimeError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
 
     def close(self):
-        self._tmux("kill-server", check=False)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        """Kills the server (and so the pane's shell and program) and removes
+        the scratch directory with the socket, which tmux leaves behind."""
+        if self.closed:
+            return
+        self.closed = True
+        _open_servers.discard(self)
+        try:
+            _kill_server(["-S", self.socket])
+        finally:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
@@ -201,6 +296,25 @@ class Tmux:
                 raise AssertionError("waited %gs for %s\n%s" % (timeout, what, self.describe()))
             time.sleep(POLL_SECONDS)
 
+    def send_and_wait_taken(self, pid, send, timeout=15):
+        """For a key whose effect does not show on the screen (the pause key,
+        the key that resumes a held program): waits until the program is
+        waiting with nothing left to read, calls send(), which sends the key
+        in one tmux command, then waits until the program's main thread has
+        woken for it and waits again, with every byte read."""
+        before = self.wait_until_waiting(pid, timeout)
+        send()
+        self.wait_until(lambda: program_waiting(pid, self.pane_tty())
+                        and voluntary_switches(pid) > before,
+                        "the program to take the key and wait again", timeout)
+
+    def wait_until_waiting(self, pid, timeout=15):
+        """Waits until the program waits with nothing left to read; returns how
+        often its main thread has gone to sleep so far."""
+        self.wait_until(lambda: program_waiting(pid, self.pane_tty()),
+                        "the program to wait for a key", timeout)
+        return voluntary_switches(pid)
+
     def press_until_exit(self, pid, key="Enter", timeout=15):
         """Presses a key again and again until the process ends: for a final
         key prompt that throws away the keys typed during its short delay.
@@ -277,6 +391,53 @@ def exited(pid):
     return process_state(pid) in ("Z", "gone")
 
 
+# -- the program's threads, for keys that show nothing -------------------------
+def _task_file(pid, tid, name):
+    try:
+        with open("/proc/%d/task/%d/%s" % (pid, tid, name)) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def voluntary_switches(pid):
+    """How often the program's main thread has gone to sleep."""
+    for line in _task_file(pid, pid, "status").splitlines():
+        if line.startswith("voluntary_ctxt_switches:"):
+            return int(line.split()[1])
+    return -1
+
+
+def unread_input(tty):
+    """The bytes typed on a terminal that nothing has read yet."""
+    fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        count = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
+        return struct.unpack("i", count)[0]
+    finally:
+        os.close(fd)
+
+
+def program_waiting(pid, tty):
+    """The program has read every byte typed and waits for more: every one of
+    its threads sleeps, the main thread on a futex (its key queue's condition
+    variable: the one thing it waits on with nothing to do; a held program
+    waits there too). The key reader is checked before the main thread: once
+    the reader sleeps it has handed on every key, and a main thread woken for
+    one is no longer asleep."""
+    try:
+        tids = [int(t) for t in os.listdir("/proc/%d/task" % pid)]
+    except OSError:
+        return False
+    if unread_input(tty) != 0:
+        return False
+    for tid in sorted(tids, key=lambda t: t == pid):  # the main thread last
+        stat = _task_file(pid, tid, "stat")
+        if not stat or stat.rsplit(")", 1)[1].split()[0] != "S":
+            return False
+    return "futex" in _task_file(pid, pid, "wchan")
+
+
 def digits_only(text):
     return re.sub(r"[^0-9]", "", text)
 
@@ -290,12 +451,14 @@ REPEAT_PROMPT = " ? "
 
 def start(tmux, command, redirections="", question=True):
     """Runs the program from the pane's shell, which then reports its exit
-    status on a row of its own as "[exit N]"; waits for the first question
-    when `question` (the keys come from the terminal)."""
+    status on a row of its own as "[exit N]"; when `question` (the keys come
+    from the terminal), waits until the first question waits for its answer:
+    the cursor shown after the prompt."""
     tmux.run('%s%s; echo "[exit $?]"' % (command, redirections))
     if question:
         tmux.wait_for_row(1, FIRST_PROMPT)
-        tmux.wait_until(lambda: tmux.cursor() == (1, ANSWER_COLUMN), "the cursor after the first prompt")
+        tmux.wait_until(lambda: tmux.cursor() == (1, ANSWER_COLUMN) and tmux.cursor_visible(),
+                        "the cursor shown after the first prompt")
 
 
 def wait_for_exit(tmux, status):
