@@ -27,7 +27,8 @@ class Streams(unittest.TestCase):
         h.start(self.t, PROGRAM, " >out.txt", question=False)
         self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
         self.t.type("25")
-        self.t.wait_for_text("25")  # the echo of the line being typed
+        # The echo of the line being typed, a row of its own (not the command line).
+        self.t.wait_for(lambda rows: "25" in rows, "the echo of 25")
         self.t.keys("Enter")
         self.t.wait_until(lambda: h.REPEAT_LAST_LINE.encode() in self.read("out.txt"),
                           "the repeat question in the file")
