@@ -28,8 +28,7 @@ int runProgram() {
   });
   Screen screen;
   Console console(screen, keys, terminal);
-  RunSupervisor supervisor(console, requests, terminal);
-  console.attach(supervisor);
+  RunSupervisor supervisor(console, keys, requests, terminal);
   FactorialDialogue dialogue(console, supervisor, localTimeOfDay);
   try {
     dialogue.run();

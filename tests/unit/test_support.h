@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/key_queue.h"
 #include "console/key_requests.h"
+#include "console/platform_interface.h"
+#include "console/questions.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
 
-namespace fattoriale::testing {
+namespace fattoriale::harness {
 
 struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputConsole = true;
@@ -31,9 +32,9 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputIsConsole() const override { return outputConsole; }
   bool inputIsConsole() const override { return inputConsole; }
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
-  int readInputByte() override {
-    if (inputPosition == input.size()) return inputEnded;
-    return static_cast<unsigned char>(input[inputPosition++]);
+  InputByte readInputByte() override {
+    if (inputPosition == input.size()) return {InputByte::State::ended};
+    return {InputByte::State::byte, static_cast<std::uint8_t>(input[inputPosition++])};
   }
   void present(Screen& screen, PresentReason reason) override {
     ++presents;
@@ -47,8 +48,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
 struct ConsoleHarness {
   explicit ConsoleHarness(bool outputConsole = true, bool inputConsole = true)
       : console(screen, keys, (setStreams(outputConsole, inputConsole), device)),
-        supervisor(console, requests, device) {
-    console.attach(supervisor);
+        supervisor(console, keys, requests, device),
+        questions{console, supervisor} {
     supervisor.setFinalPromptDelay(std::chrono::milliseconds(0));
   }
 
@@ -82,6 +83,7 @@ struct ConsoleHarness {
   FakeDevice device;
   Console console;
   RunSupervisor supervisor;
+  Questions questions;
 
  private:
   int setStreams(bool outputConsole, bool inputConsole) {
@@ -91,4 +93,4 @@ struct ConsoleHarness {
   }
 };
 
-}  // namespace fattoriale::testing
+}  // namespace fattoriale::harness
