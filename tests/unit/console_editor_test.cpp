@@ -106,7 +106,7 @@ struct KeyFeeder {
 };
 
 struct EditCase {
-  const char* name;
+  std::string name;
   Keys keys;  // Enter follows
   std::string line;
   int beeps = 0;
@@ -223,7 +223,7 @@ TEST(LineEditor, KeysThatBeepChangeNothing) {
   };
   std::vector<EditCase> cases;
   for (const Keys& key : beeping) {
-    cases.push_back({"beeping key", t("ab") + key + t("c"), "abc", 1});
+    cases.push_back({harness::keyName(key[0]), t("ab") + key + t("c"), "abc", 1});
   }
   runCases(cases);
 }
@@ -252,7 +252,8 @@ TEST(LineEditor, IgnoredKeysDoNothingAtAll) {
       ext(255),
   };
   std::vector<EditCase> cases;
-  for (const Keys& key : ignored) cases.push_back({"ignored key", t("ab") + key + t("c"), "abc"});
+  for (const Keys& key : ignored)
+    cases.push_back({harness::keyName(key[0]), t("ab") + key + t("c"), "abc"});
   runCases(cases);
 }
 

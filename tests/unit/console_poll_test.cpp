@@ -69,8 +69,8 @@ TEST(PollKey, GivesCharacterKeysAsOneCharacterAndExtendedKeysAsZeroAndScanCode) 
   for (const Case& c : cases) {
     ConsoleHarness h;
     h.keys.push(c.key);
-    EXPECT_EQ(h.console.pollKey().text, c.text) << int(c.key.code);
-    EXPECT_TRUE(h.keys.empty()) << int(c.key.code);
+    EXPECT_EQ(h.console.pollKey().text, c.text) << harness::keyName(c.key);
+    EXPECT_TRUE(h.keys.empty()) << harness::keyName(c.key);
     EXPECT_EQ(h.row(1), "") << "pollKey never echoes";
     EXPECT_EQ(h.screen.cursorShape(), CursorShape::hidden);
   }

@@ -18,6 +18,56 @@
 
 namespace fattoriale::harness {
 
+// A key as a failure message names it: "Up", "Ctrl+C", "'a'", "scan 39".
+inline std::string keyName(const KeyEvent& key) {
+  struct Named {
+    std::uint8_t scanCode;
+    const char* name;
+  };
+  static constexpr Named names[] = {
+      {scan::ctrlAt, "Ctrl+2"},
+      {scan::shiftTab, "Shift+Tab"},
+      {scan::f1, "F1"},
+      {scan::f10, "F10"},
+      {scan::f11, "F11"},
+      {scan::f12, "F12"},
+      {scan::numLock, "Num Lock"},
+      {scan::scrollLock, "Scroll Lock"},
+      {scan::home, "Home"},
+      {scan::up, "Up"},
+      {scan::pageUp, "Page Up"},
+      {scan::left, "Left"},
+      {scan::right, "Right"},
+      {scan::end, "End"},
+      {scan::down, "Down"},
+      {scan::pageDown, "Page Down"},
+      {scan::insert, "Ins"},
+      {scan::del, "Del"},
+      {scan::ctrlLeft, "Ctrl+Left"},
+      {scan::ctrlRight, "Ctrl+Right"},
+      {scan::ctrlEnd, "Ctrl+End"},
+      {scan::ctrlHome, "Ctrl+Home"},
+      {scan::ctrlPageUp, "Ctrl+PgUp"},
+      {scan::ctrlPageDown, "Ctrl+PgDn"},
+      {scan::altMinus, "Alt+-"},
+      {scan::altEquals, "Alt+="},
+      {scan::capsLock, "Caps Lock"},
+  };
+  const std::string ctrl = key.modifiers.ctrl ? "Ctrl+" : "";
+  const std::string alt = key.modifiers.alt ? "Alt+" : "";
+  if (key.kind == KeyKind::extended) {
+    for (const Named& n : names) {
+      if (n.scanCode == key.code) return ctrl + alt + n.name;
+    }
+    return ctrl + alt + "scan " + std::to_string(key.code);
+  }
+  if (key.code >= 1 && key.code <= 26)
+    return "Ctrl+" + std::string(1, static_cast<char>('@' + key.code));
+  if (key.code >= 32 && key.code < 127)
+    return "'" + std::string(1, static_cast<char>(key.code)) + "'";
+  return "code " + std::to_string(key.code);
+}
+
 struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputConsole = true;
   bool inputConsole = true;
