@@ -519,7 +519,7 @@ struct RandomKeys {
   explicit RandomKeys(std::uint32_t seed) : random(seed) {}
 
   KeyEvent next(bool longLines) {
-    const std::uint32_t roll = random() % 1000;
+    const auto roll = random() % 1000;
     if (roll < (longLines ? 2u : 30u)) return characterKey(13);
     if (roll < 620) return characterKey(static_cast<std::uint8_t>(32 + random() % 95));
     if (roll < 680) return characterKey(static_cast<std::uint8_t>(128 + random() % 128));
@@ -636,7 +636,7 @@ TEST(LineEditorRandomKeys, RandomInputBytesNeverBreakTheLimitsOrTheWindow) {
     h.screen.putRun(25, 1, status);
     std::mt19937 random(outputConsole ? 7 : 8);
     for (int i = 0; i < 40000; ++i) {
-      const std::uint32_t roll = random() % 100;
+      const auto roll = random() % 100;
       char byte = static_cast<char>(random() % 256);
       if (roll < 60) byte = static_cast<char>(32 + random() % 95);
       if (roll == 60) byte = '\r';
