@@ -109,8 +109,15 @@ void Console::writeChars(std::string_view text) {
   showProgress();
 }
 
+// Output that goes on is offered for showing once per row it reaches, not
+// once per item: a listing prints 11 items to a row, and every offer costs
+// the device a look at its clock.
 void Console::showProgress() {
-  if (outputIsConsole_) device_.present(screen_, PresentReason::progress);
+  if (!outputIsConsole_) return;
+  const ProgressMark mark{screen_.cursorRow(), screen_.scrollCount()};
+  if (mark == lastProgress_) return;
+  lastProgress_ = mark;
+  device_.present(screen_, PresentReason::progress);
 }
 
 void Console::flush() {

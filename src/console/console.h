@@ -79,6 +79,13 @@ class Console {
   const bool inputIsConsole_;
   int streamColumn_ = 1;
   bool lastInputWasCarriageReturn_ = false;
+  // Where output stood when it was last offered for showing.
+  struct ProgressMark {
+    int row = 0;
+    std::uint64_t scrolls = 0;
+    friend bool operator==(const ProgressMark&, const ProgressMark&) = default;
+  };
+  ProgressMark lastProgress_;
 };
 
 }  // namespace fattoriale

@@ -282,6 +282,20 @@ TEST(ConsoleProgress, PrintItemsAskForAShowingOnlyOnTheConsole) {
   EXPECT_EQ(redirected.device.presents, 0);
 }
 
+// The listing prints 11 items to a row: the device is asked once per row
+// that output reaches, also when the rows come by scrolling on row 24.
+TEST(ConsoleProgress, OutputThatGoesOnIsOfferedOncePerRow) {
+  ConsoleHarness h;
+  int offers = 0;
+  h.device.onPresent = [&](Screen&, PresentReason r) { offers += r == PresentReason::progress; };
+  for (int row = 0; row < 30; ++row) {
+    for (int item = 0; item < 11; ++item) h.console.printText("1234567", stay);
+  }
+  EXPECT_EQ(offers, 30);
+  EXPECT_EQ(h.screen.cursorRow(), 24);
+  EXPECT_EQ(h.screen.scrollCount(), 6u);
+}
+
 struct StreamCase {
   const char* name;
   std::function<void(Console&)> print;
