@@ -71,7 +71,7 @@ int Console::outputColumn() const {
   return outputIsConsole_ ? screen_.cursorColumn() : streamColumn_;
 }
 
-void Console::printItem(std::string_view item, bool endLine) {
+void Console::printItem(std::string_view item, LineEnd lineEnd) {
   if (!item.empty()) {
     // On a stream the column may lie past 80 after a long item: then nothing fits.
     const int pos = outputColumn() - 1;
@@ -79,18 +79,18 @@ void Console::printItem(std::string_view item, bool endLine) {
     if (pos > 0 && !fits) advanceLine();
     writeRun(item);
   }
-  if (endLine) advanceLine();
+  if (lineEnd == LineEnd::end) advanceLine();
   showProgress();
 }
 
-void Console::printText(std::string_view text, bool endLine) {
-  printItem(text, endLine);
+void Console::printText(std::string_view text, LineEnd lineEnd) {
+  printItem(text, lineEnd);
 }
 
-void Console::printNumber(double value, bool endLine) {
+void Console::printNumber(double value, LineEnd lineEnd) {
   std::string item = numberText(value);
   item += ' ';
-  printItem(item, endLine);
+  printItem(item, lineEnd);
 }
 
 void Console::printSpaces(std::int16_t count) {
@@ -109,8 +109,15 @@ void Console::writeChars(std::string_view text) {
   showProgress();
 }
 
+// Output that goes on is offered for showing once per row it reaches, not
+// once per item: a listing prints 11 items to a row, and every offer costs
+// the device a look at its clock.
 void Console::showProgress() {
-  if (outputIsConsole_) device_.present(screen_, PresentReason::progress);
+  if (!outputIsConsole_) return;
+  const ProgressMark mark{screen_.cursorRow(), screen_.scrollCount()};
+  if (mark == lastProgress_) return;
+  lastProgress_ = mark;
+  device_.present(screen_, PresentReason::progress);
 }
 
 void Console::flush() {

@@ -1,39 +1,45 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/console_device.h"
+#include "console/console_input.h"
 #include "console/key_queue.h"
+#include "console/platform_interface.h"
 #include "console/screen.h"
 
 namespace fattoriale {
 
-class RunSupervisor;
 struct LineEdit;
 
+// Whether a print item leaves the cursor after it or ends the line.
+enum class LineEnd : std::uint8_t { stay, end };
+
 // The program's only road to the user: print items laid out on the 80-column
-// screen (or a redirected standard output), the line editor and the
-// questions that ask again, and the key poll.
+// screen (or a redirected standard output), the line editor, and the key
+// poll. It reports what input came to and leaves the decisions to its callers.
 class Console {
  public:
-  static constexpr std::size_t maxLineLength = 255;
-
   Console(Screen& screen, KeyQueue& keys, ConsoleDevice& device);
-  // Line input hands Ctrl+C, waits and the end of input to the supervisor.
-  void attach(RunSupervisor& supervisor) { supervisor_ = &supervisor; }
 
-  void printText(std::string_view text, bool endLine);
-  void printNumber(double value, bool endLine);
+  void printText(std::string_view text, LineEnd lineEnd);
+  void printNumber(double value, LineEnd lineEnd);
   void printSpaces(std::int16_t count);
   void clearScreen();
-  double askNumber(std::string_view prompt, bool questionMark);
-  std::string askText(std::string_view prompt, bool questionMark);
-  std::string pollKey();
 
-  // Blocks until pollKey() has something to take; runs no interruption check.
-  void waitForKey();
+  // One attempt of a question: the prompt (and "? "), the typed line, then
+  // the line end once the line was entered.
+  TypedLine askLine(std::string_view prompt, bool questionMark, const InterruptCheck& check);
+  // What follows a line that does not hold the one good field: the
+  // conversion error (when there is one), then "Redo from start".
+  void rejectAnswer(std::string_view conversionError);
+
+  PolledKey pollKey();
+  // Returns once pollKey() has something to take; runs no interruption check.
+  KeyOutcome waitForKey();
+
   // Characters at the cursor one by one, with no fit check (reports, prompts).
   void writeChars(std::string_view text);
   void advanceLine();
@@ -42,7 +48,6 @@ class Console {
 
   bool outputIsConsole() const { return outputIsConsole_; }
   bool inputIsConsole() const { return inputIsConsole_; }
-  KeyQueue& keys() { return keys_; }
 
  private:
   // Characters at the cursor: on the screen broken at column 80, on a
@@ -50,19 +55,19 @@ class Console {
   void writeRun(std::string_view text);
   void screenLineEnd();
   int outputColumn() const;
-  void printItem(std::string_view item, bool endLine);
+  void printItem(std::string_view item, LineEnd lineEnd);
   void showProgress();
 
-  // One attempt of a question: the prompt, the typed line, the line end.
-  std::string askLine(std::string_view prompt, bool questionMark);
-  void rejectAnswer(std::string_view conversionError);
-
-  std::string readLine();
-  KeyEvent nextKey(LineEdit& edit);
-  KeyEvent nextKeyFromKeyboard(LineEdit& edit);
-  KeyEvent nextKeyFromInput(LineEdit& edit);
-  int nextInputByte();
-  void checkInterruptWhileEditing(LineEdit& edit);
+  TypedLine readLine(const InterruptCheck& check);
+  // A key for the line editor; nothing when the input has ended.
+  std::optional<KeyEvent> nextKey(LineEdit& edit, const InterruptCheck& check);
+  std::optional<KeyEvent> nextKeyFromKeyboard(LineEdit& edit, const InterruptCheck& check);
+  std::optional<KeyEvent> nextKeyFromInput(LineEdit& edit, const InterruptCheck& check);
+  // The redirected input's one reader: a line takes a 10 right after a 13 as
+  // part of that line end and a lone 10 as a 13; a key poll takes every byte.
+  enum class ByteUse : std::uint8_t { lineKey, polledKey };
+  InputByte nextInputByte(ByteUse use);
+  void checkInterruptWhileEditing(LineEdit& edit, const InterruptCheck& check);
   void redisplay(LineEdit& edit, std::size_t from, std::size_t oldLength);
   void putLineCharacter(LineEdit& edit, std::size_t index, char c);
   void placeCursor(const LineEdit& edit, std::size_t index);
@@ -70,11 +75,17 @@ class Console {
   Screen& screen_;
   KeyQueue& keys_;
   ConsoleDevice& device_;
-  RunSupervisor* supervisor_ = nullptr;
   const bool outputIsConsole_;
   const bool inputIsConsole_;
   int streamColumn_ = 1;
   bool lastInputWasCarriageReturn_ = false;
+  // Where output stood when it was last offered for showing.
+  struct ProgressMark {
+    int row = 0;
+    std::uint64_t scrolls = 0;
+    friend bool operator==(const ProgressMark&, const ProgressMark&) = default;
+  };
+  ProgressMark lastProgress_;
 };
 
 }  // namespace fattoriale

@@ -5,7 +5,6 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
-#include "console/supervisor.h"
 
 namespace fattoriale {
 
@@ -23,14 +22,18 @@ constexpr bool pollPassesScanCode(std::uint8_t code) {
 
 }  // namespace
 
-std::string Console::readLine() {
+TypedLine Console::readLine(const InterruptCheck& check) {
   if (screen_.cursorColumn() == Screen::pendingColumn) screenLineEnd();
   LineEdit edit;
   edit.startRow = screen_.cursorRow();
   edit.startColumn = screen_.cursorColumn();
   for (;;) {
-    const KeyEvent key = nextKey(edit);
-    const EditChange change = applyKey(edit, editKeyOf(key), key.code);
+    const std::optional<KeyEvent> key = nextKey(edit, check);
+    if (!key) {
+      placeCursor(edit, edit.buffer.size());
+      return {LineOutcome::inputEnded, std::move(edit.buffer)};
+    }
+    const EditChange change = applyKey(edit, editKeyOf(*key), key->code);
     if (change.beep) screen_.beep();
     redisplay(edit, change.changedFrom, change.oldLength);
     switch (change.outcome) {
@@ -39,9 +42,9 @@ std::string Console::readLine() {
       case EditOutcome::ended:
         // The screen cursor stays where Enter found it.
         if (!outputIsConsole_) writeRun(edit.buffer);
-        return std::move(edit.buffer);
+        return {LineOutcome::entered, std::move(edit.buffer)};
       case EditOutcome::interrupted:
-        supervisor_->breakProgram();
+        return {LineOutcome::breakTyped, std::move(edit.buffer)};
     }
   }
 }
@@ -71,24 +74,21 @@ void Console::placeCursor(const LineEdit& edit, std::size_t index) {
 
 // A break taken while a line is read is written after the typed text, as
 // Ctrl+C is.
-void Console::checkInterruptWhileEditing(LineEdit& edit) {
+void Console::checkInterruptWhileEditing(LineEdit& edit, const InterruptCheck& check) {
   placeCursor(edit, edit.buffer.size());
-  supervisor_->checkInterrupt();
+  check();
   placeCursor(edit, edit.cursor);
 }
 
-KeyEvent Console::nextKey(LineEdit& edit) {
-  return inputIsConsole_ ? nextKeyFromKeyboard(edit) : nextKeyFromInput(edit);
+std::optional<KeyEvent> Console::nextKey(LineEdit& edit, const InterruptCheck& check) {
+  return inputIsConsole_ ? nextKeyFromKeyboard(edit, check) : nextKeyFromInput(edit, check);
 }
 
-KeyEvent Console::nextKeyFromKeyboard(LineEdit& edit) {
+std::optional<KeyEvent> Console::nextKeyFromKeyboard(LineEdit& edit, const InterruptCheck& check) {
   for (;;) {
-    checkInterruptWhileEditing(edit);
-    if (const auto key = keys_.tryPop()) return *key;
-    if (keys_.closed()) {
-      placeCursor(edit, edit.buffer.size());
-      supervisor_->reportFailure(error::inputPastEndOfFile);
-    }
+    checkInterruptWhileEditing(edit, check);
+    if (const auto key = keys_.tryPop()) return key;
+    if (keys_.closed()) return std::nullopt;
     screen_.setCursorShape(edit.insertMode ? CursorShape::lowerHalfBlock : CursorShape::underline);
     device_.present(screen_, PresentReason::beforeWait);
     keys_.waitForActivity();
@@ -96,72 +96,72 @@ KeyEvent Console::nextKeyFromKeyboard(LineEdit& edit) {
   }
 }
 
-KeyEvent Console::nextKeyFromInput(LineEdit& edit) {
+std::optional<KeyEvent> Console::nextKeyFromInput(LineEdit& edit, const InterruptCheck& check) {
   // The first byte of a line may keep us waiting on a pipe: show the prompt.
   device_.present(screen_, edit.buffer.empty() && edit.cursor == 0 ? PresentReason::beforeWait
                                                                    : PresentReason::progress);
   for (;;) {
-    const int byte = device_.readInputByte();
-    if (byte == inputInterrupted) {
-      checkInterruptWhileEditing(edit);
-      supervisor_->checkTermination();
-      continue;
+    const InputByte byte = nextInputByte(ByteUse::lineKey);
+    switch (byte.state) {
+      case InputByte::State::byte:
+        return characterKey(byte.value);
+      case InputByte::State::ended:
+        return std::nullopt;
+      case InputByte::State::interrupted:
+        checkInterruptWhileEditing(edit, check);
+        break;
     }
-    if (byte == inputEnded) {
-      placeCursor(edit, edit.buffer.size());
-      supervisor_->reportFailure(error::inputPastEndOfFile);
-    }
-    // Text files and pipes here end their lines with 10 alone, where the PC
-    // keyboard's code is 13: so 10 ends a line as 13 does, and 13 10 is a
-    // single line end (the 10 after a 13 is passed over).
-    const bool afterCarriageReturn = lastInputWasCarriageReturn_;
-    lastInputWasCarriageReturn_ = byte == carriageReturn;
-    if (byte == lineFeed) {
-      if (afterCarriageReturn) continue;
-      return characterKey(carriageReturn);
-    }
-    return characterKey(static_cast<std::uint8_t>(byte));
   }
 }
 
-// The next byte of a redirected input for pollKey, whatever it is: the 10
-// left after a line that ended with 13 is a key here. It still counts as the
-// byte before the next line's first.
-int Console::nextInputByte() {
-  if (outputIsConsole_) device_.present(screen_, PresentReason::beforeWait);
+// Text files and pipes here end their lines with 10 alone, where the PC
+// keyboard's code is 13: so a 10 ends a line as 13 does, and 13 10 is a
+// single line end. A key poll takes every byte as it comes, the 10 left after
+// a line that ended with 13 too; that byte still counts as the one before the
+// next line's first.
+InputByte Console::nextInputByte(ByteUse use) {
   for (;;) {
-    const int byte = device_.readInputByte();
-    if (byte == inputInterrupted) {
-      supervisor_->checkTermination();
-      continue;
+    InputByte byte = device_.readInputByte();
+    if (byte.state != InputByte::State::byte) return byte;
+    const bool afterCarriageReturn = lastInputWasCarriageReturn_;
+    lastInputWasCarriageReturn_ = byte.value == carriageReturn;
+    if (use == ByteUse::lineKey && byte.value == lineFeed) {
+      if (afterCarriageReturn) continue;
+      byte.value = carriageReturn;
     }
-    // The end of the input at a key wait gets the same report as inside a
-    // line: an input cut short is a failure, not a normal end.
-    if (byte == inputEnded) supervisor_->reportFailure(error::inputPastEndOfFile);
-    lastInputWasCarriageReturn_ = byte == carriageReturn;
     return byte;
   }
 }
 
-std::string Console::pollKey() {
-  if (!inputIsConsole_) return std::string(1, static_cast<char>(nextInputByte()));
+PolledKey Console::pollKey() {
+  if (!inputIsConsole_) {
+    if (outputIsConsole_) device_.present(screen_, PresentReason::beforeWait);
+    const InputByte byte = nextInputByte(ByteUse::polledKey);
+    switch (byte.state) {
+      case InputByte::State::byte:
+        return {KeyOutcome::ready, std::string(1, static_cast<char>(byte.value))};
+      case InputByte::State::ended:
+        return {KeyOutcome::inputEnded, {}};
+      case InputByte::State::interrupted:
+        return {KeyOutcome::interrupted, {}};
+    }
+  }
   const auto key = keys_.tryPop();
   if (!key) return {};
-  if (key->kind == KeyKind::character) return std::string(1, static_cast<char>(key->code));
+  if (key->kind == KeyKind::character)
+    return {KeyOutcome::ready, std::string(1, static_cast<char>(key->code))};
   if (!pollPassesScanCode(key->code)) return {};
-  return std::string{'\0', static_cast<char>(key->code)};
+  return {KeyOutcome::ready, std::string{'\0', static_cast<char>(key->code)}};
 }
 
-void Console::waitForKey() {
+KeyOutcome Console::waitForKey() {
   // A redirected input always has its next byte, or its end, for pollKey.
-  if (!inputIsConsole_) return;
-  for (;;) {
-    supervisor_->checkTermination();
-    if (!keys_.empty()) return;
-    if (keys_.closed()) supervisor_->reportFailure(error::inputPastEndOfFile);
-    device_.present(screen_, PresentReason::beforeWait);
-    keys_.waitForActivity();
-  }
+  if (!inputIsConsole_) return KeyOutcome::ready;
+  if (!keys_.empty()) return KeyOutcome::ready;
+  if (keys_.closed()) return KeyOutcome::inputEnded;
+  device_.present(screen_, PresentReason::beforeWait);
+  keys_.waitForActivity();
+  return keys_.empty() ? KeyOutcome::interrupted : KeyOutcome::ready;
 }
 
 }  // namespace fattoriale

@@ -72,10 +72,4 @@ inline constexpr std::uint8_t leftShift = 0x2A;
 inline constexpr std::uint8_t rightShift = 0x36;
 }  // namespace scan
 
-// On a terminal there is neither Ctrl+Break nor Ctrl+Num Lock: Ctrl+\ (28)
-// is the break key and Ctrl+S (19) the pause key, the bytes terminal users
-// already know for "quit" and "stop output".
-inline constexpr std::uint8_t terminalBreakByte = 28;
-inline constexpr std::uint8_t terminalPauseByte = 19;
-
 }  // namespace fattoriale

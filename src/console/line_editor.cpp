@@ -8,9 +8,9 @@ namespace {
 
 using enum EditKey;
 
-// Codes 0-31, by the Ctrl combination that types them. Ctrl+\ (28) is also
-// the terminal's break key; the keyboard handler swallows it, but a
-// redirected input byte 28 still moves right.
+// Codes 0-31, by the Ctrl combination that types them. On a terminal the
+// byte 28 (Ctrl+backslash) is the break key and never comes here, but a
+// redirected input byte 28 moves right.
 constexpr std::array<EditKey, 32> controlCodes{{
     ignored,       // 0
     character,     // 1 Ctrl+A

@@ -9,7 +9,7 @@
 namespace fattoriale {
 namespace {
 
-constexpr int shownDigits = 16;
+constexpr std::size_t shownDigits = 16;
 
 // Enough digits after the point for the exact expansion of every double (at most 767
 // significant digits), so the part cut off after the 16th digit is seen exactly.
@@ -23,7 +23,7 @@ constexpr std::string_view roundUpFraction = "5001827984841824559225642587989568
 // The value shown is 0.G x 10^k, G having n significant digits and no trailing zero.
 struct ShownDigits {
   std::array<char, shownDigits> g{};
-  int n = 0;
+  std::size_t n = 0;
   int k = 0;
 };
 
@@ -34,7 +34,7 @@ bool cutPartRoundsUp(std::string_view cut) {
 // Adds one unit to the 16th digit; a carry out of the first digit leaves "1000..." and
 // raises k.
 void incrementLastDigit(ShownDigits& digits) {
-  for (int i = shownDigits - 1; i >= 0; --i) {
+  for (std::size_t i = shownDigits; i-- > 0;) {
     if (digits.g[i] != '9') {
       ++digits.g[i];
       return;
@@ -67,7 +67,7 @@ ShownDigits shownDigitsOf(double magnitude) {
   digits.k = exponent + 1;
   digits.g[0] = text[0];
   const std::string_view fraction = text.substr(2, e - 2);
-  for (int i = 1; i < shownDigits; ++i) digits.g[i] = fraction[i - 1];
+  for (std::size_t i = 1; i < shownDigits; ++i) digits.g[i] = fraction[i - 1];
   if (cutPartRoundsUp(fraction.substr(shownDigits - 1))) incrementLastDigit(digits);
   dropTrailingZeros(digits);
   return digits;
@@ -84,10 +84,11 @@ void appendExponent(std::string& out, int exponent) {
 }
 
 void appendLayout(std::string& out, const ShownDigits& digits) {
-  const std::string_view g(digits.g.data(), static_cast<std::size_t>(digits.n));
-  const int n = digits.n;
+  const std::string_view g(digits.g.data(), digits.n);
+  const int n = static_cast<int>(digits.n);
   const int k = digits.k;
-  if (k <= shownDigits && n - k <= shownDigits) {
+  constexpr int most = static_cast<int>(shownDigits);
+  if (k <= most && n - k <= most) {
     if (k >= n) {
       out += g;
       out.append(static_cast<std::size_t>(k - n), '0');

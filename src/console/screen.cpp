@@ -11,13 +11,13 @@ Screen::Screen() {
 
 void Screen::put(int row, int column, std::uint8_t character) {
   assert(holdsCell(row, column));
-  rows_[row - 1][column - 1] = Cell{character, defaultAttribute};
+  rows_[index(row)][index(column)] = Cell{character, defaultAttribute};
 }
 
 void Screen::putRun(int row, int column, std::string_view text) {
   assert(holdsCell(row, column) && text.size() <= static_cast<std::size_t>(pendingColumn - column));
-  Row& cells = rows_[row - 1];
-  std::transform(text.begin(), text.end(), cells.begin() + (column - 1), [](char c) {
+  Row& cells = rows_[index(row)];
+  std::transform(text.begin(), text.end(), cells.begin() + index(column), [](char c) {
     return Cell{static_cast<std::uint8_t>(c), defaultAttribute};
   });
 }

@@ -38,11 +38,11 @@ class Screen {
   }
   const Cell& cell(int row, int column) const {
     assert(holdsCell(row, column));
-    return rows_[row - 1][column - 1];
+    return rows_[index(row)][index(column)];
   }
   const Row& row(int row) const {
     assert(row >= 1 && row <= rows);
-    return rows_[row - 1];
+    return rows_[index(row)];
   }
   void put(int row, int column, std::uint8_t character);
   // Writes a run of characters that fits in the row, starting at column.
@@ -70,6 +70,8 @@ class Screen {
 
  private:
   static constexpr std::size_t scrolledOffLimit = 8192;
+  // The array index of a row or column counted from 1.
+  static constexpr std::size_t index(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
   std::array<Row, rows> rows_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -19,7 +19,7 @@ struct StepPlace {
 
 constexpr std::uint16_t codeSegment = 0x1F3A;
 
-constexpr std::array<StepPlace, 20> stepPlaces{{
+constexpr std::array<StepPlace, static_cast<std::size_t>(Step::count)> stepPlaces{{
     {0, 0x0010},    // firstClear
     {0, 0x0024},    // firstQuestion
     {0, 0x0052},    // blankAfterQuestion
@@ -41,6 +41,9 @@ constexpr std::array<StepPlace, 20> stepPlaces{{
     {31, 0x08A4},   // repeatQuestion
     {31, 0x08D2},   // repeatTest
 }};
+// Every step has its place: a step added to the enum without one leaves a
+// zero entry at the end.
+static_assert(stepPlaces.back().offset != 0);
 
 std::string_view errorText(int errorNumber) {
   switch (errorNumber) {
@@ -62,13 +65,11 @@ std::string_view errorText(int errorNumber) {
 }
 
 bool isPauseKey(const KeyEvent& key) {
-  if (key.kind == KeyKind::character) return key.code == terminalPauseByte;
-  return key.code == scan::numLock && key.modifiers.ctrl;
+  return key.kind == KeyKind::extended && key.code == scan::numLock && key.modifiers.ctrl;
 }
 
 bool isBreakKey(const KeyEvent& key) {
-  if (key.kind == KeyKind::character) return key.code == terminalBreakByte;
-  return key.code == scan::scrollLock && key.modifiers.ctrl;
+  return key.kind == KeyKind::extended && key.code == scan::scrollLock && key.modifiers.ctrl;
 }
 
 // Keys that a held program lets through, or swallows without resuming.
@@ -130,8 +131,9 @@ std::string failureReport(int errorNumber, Step failingStep) {
   return report;
 }
 
-RunSupervisor::RunSupervisor(Console& console, KeyRequests& requests, RunEnvironment& environment)
-    : console_(console), requests_(requests), environment_(environment) {}
+RunSupervisor::RunSupervisor(Console& console, KeyQueue& keys, KeyRequests& requests,
+                             RunEnvironment& environment)
+    : console_(console), keys_(keys), requests_(requests), environment_(environment) {}
 
 void RunSupervisor::takeRequests() {
   for (;;) {
@@ -148,17 +150,17 @@ void RunSupervisor::takeRequests() {
     if (!requests_.paused.load(std::memory_order_relaxed)) return;
     // Held: show everything printed so far, then sleep until a key event
     // changes the requests. A keyboard that is gone can never resume us.
-    if (console_.keys().closed()) {
+    if (keys_.closed()) {
       requests_.paused.store(false, std::memory_order_relaxed);
       return;
     }
     console_.flush();
-    console_.keys().waitForActivity();
+    keys_.waitForActivity();
   }
 }
 
 void RunSupervisor::breakProgram() {
-  console_.keys().clear();
+  keys_.clear();
   console_.writeChars("*Break*");
   terminationCode_ = breakExitStatus;
   finishRun();
@@ -184,14 +186,13 @@ void RunSupervisor::terminate() {
   throw RunEnded{128 + signal};
 }
 
-void RunSupervisor::waitForAnyKey() {
-  KeyQueue& keys = console_.keys();
+void RunSupervisor::waitForFinalKey() {
   std::this_thread::sleep_for(finalPromptDelay_);
-  keys.clear();
+  keys_.clear();
   for (;;) {
     checkTermination();
-    if (keys.tryPop() || keys.closed()) return;
-    keys.waitForActivity();
+    if (keys_.tryPop() || keys_.closed()) return;
+    keys_.waitForActivity();
   }
 }
 
@@ -200,7 +201,7 @@ void RunSupervisor::finishRun() {
     console_.advanceLine();
     console_.writeChars("Hit any key to return to system");
     console_.flush();
-    waitForAnyKey();
+    waitForFinalKey();
     console_.advanceLine();
   }
   console_.flush();

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "console/key_event.h"
+#include "console/key_queue.h"
 #include "console/key_requests.h"
+#include "console/platform_interface.h"
 
 namespace fattoriale {
 
@@ -36,6 +38,7 @@ enum class Step : std::uint8_t {
   elapsedTime,
   repeatQuestion,
   repeatTest,
+  count,  // not a step: how many there are
 };
 
 // Error numbers of the failure reports.
@@ -57,31 +60,20 @@ struct RunEnded {
   int exitStatus;
 };
 
-// What the supervisor needs from the terminal layer at the end of the run.
-class RunEnvironment {
- public:
-  // Puts the terminal back exactly as it was found. Safe to call twice.
-  virtual void restoreConsole() = 0;
-
- protected:
-  ~RunEnvironment() = default;
-};
-
 // The keyboard handler's four rules. Runs on every key event before it can
 // reach the key queue; returns true when the key goes on to the queue.
 bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
 
 class RunSupervisor {
  public:
-  RunSupervisor(Console& console, KeyRequests& requests, RunEnvironment& environment);
+  RunSupervisor(Console& console, KeyQueue& keys, KeyRequests& requests,
+                RunEnvironment& environment);
 
   // The dialogue names the step it enters; failures are reported there.
   void enterStep(Step step) {
     currentStep_ = step;
     checkInterrupt();
   }
-  Step currentStep() const { return currentStep_; }
-
   void checkInterrupt() {
     if (requests_.anyPending()) takeRequests();
   }
@@ -102,10 +94,12 @@ class RunSupervisor {
  private:
   void takeRequests();
   [[noreturn]] void terminate();
-  void waitForAnyKey();
+  // The key that the final prompt takes, once the keys typed ahead are gone.
+  void waitForFinalKey();
   [[noreturn]] void finishRun();
 
   Console& console_;
+  KeyQueue& keys_;
   KeyRequests& requests_;
   RunEnvironment& environment_;
   Step currentStep_ = Step::firstClear;

@@ -1,13 +1,8 @@
 #pragma once
 
-namespace fattoriale {
+#include "console/platform_interface.h"
 
-struct TimeOfDay {
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-  int hundredths = 0;
-};
+namespace fattoriale {
 
 // Seconds since midnight, rounded to single precision and widened to double,
 // as every reading of the elapsed-time clock is held.

@@ -1,8 +1,7 @@
 #include "dialogue/factorial_dialogue.h"
 
-#include "console/console.h"
+#include "console/checked_printer.h"
 #include "console/number_text.h"
-#include "console/supervisor.h"
 #include "factorial/factorial_figures.h"
 #include "factorial/result_listing.h"
 
@@ -14,9 +13,6 @@ constexpr double upperBound = 13500;
 constexpr double pagingOfferThreshold = 1140;
 constexpr double waitNoticeThreshold = 2000;
 constexpr double smallRoadLimit = 18;
-
-constexpr bool stay = false;
-constexpr bool end = true;
 
 // The texts hold code page 437 letters: 130 is é, 133 is à, 138 is è.
 constexpr std::string_view firstPrompt =
@@ -30,7 +26,11 @@ constexpr std::string_view repeatOffer =
 }  // namespace
 
 FactorialDialogue::FactorialDialogue(Console& console, RunSupervisor& supervisor, Clock clock)
-    : console_(console), supervisor_(supervisor), clock_(std::move(clock)) {}
+    : console_(console),
+      supervisor_(supervisor),
+      questions_{console, supervisor},
+      printer_{supervisor, console},
+      clock_(std::move(clock)) {}
 
 void FactorialDialogue::run() {
   while (runPass()) {
@@ -49,64 +49,61 @@ bool FactorialDialogue::runPass() {
   return askToRepeat();
 }
 
-void FactorialDialogue::say(std::string_view text, bool endLine) {
-  supervisor_.checkInterrupt();
-  console_.printText(text, endLine);
-}
-
 void FactorialDialogue::askForN() {
   supervisor_.enterStep(Step::firstQuestion);
-  state_.n = console_.askNumber(firstPrompt, false);
+  state_.n = questions_.askNumber(firstPrompt, false);
   supervisor_.enterStep(Step::blankAfterQuestion);
-  console_.printText("", end);
+  console_.printText("", LineEnd::end);
   for (;;) {
     supervisor_.enterStep(Step::validationTest);
     if (!(state_.n > upperBound)) return;
-    say("il valore di", stay);
-    supervisor_.checkInterrupt();
-    console_.printNumber(state_.n, stay);
-    say(tooLarge, stay);
-    say("introdurre un numero N < 13500  ", end);
+    printer_.checkThenPrint("il valore di", LineEnd::stay);
+    printer_.checkThenPrintNumber(state_.n, LineEnd::stay);
+    printer_.checkThenPrint(tooLarge, LineEnd::stay);
+    printer_.checkThenPrint("introdurre un numero N < 13500  ", LineEnd::end);
     supervisor_.enterStep(Step::validationQuestion);
-    state_.n = console_.askNumber(" N ", true);
+    state_.n = questions_.askNumber(" N ", true);
   }
 }
 
 void FactorialDialogue::offerPaging() {
   supervisor_.enterStep(Step::pagingOffer);
   const std::string_view nText = state_.nText;
-  say("ATTENZIONE: dato l'elevato numero di cifre che compongono", stay);
-  supervisor_.checkInterrupt();
-  console_.printNumber(state_.n, end);
-  say("            hai a disposizione due possibili procedure:", end);
-  say("", end);
-  say(" 1) se vuoi vedere scorrere tutte le cifre di", stay);
-  say(nText, stay);
-  say("!", stay);
-  say(" senza interruzioni", end);
-  say("    premi tasto invio", end);
-  say("", end);
-  say(" 2) se vuoi visualizzare comodamente a gruppi le cifre di", stay);
-  say(nText, stay);
-  say("!", stay);
-  say(" digita 222", end);
-  say("    e premi tasto Invio;", stay);
-  say(willAppear, end);
-  say("    per vedere il successivo gruppo di cifre devi premere un tasto", stay);
-  say(" qualsiasi.", end);
-  say("    Opera poi allo stesso modo per vedere i succesivi gruppi di cifre", stay);
-  say(untilEnd, stay);
-  say("", end);
+  printer_.checkThenPrint("ATTENZIONE: dato l'elevato numero di cifre che compongono",
+                          LineEnd::stay);
+  printer_.checkThenPrintNumber(state_.n, LineEnd::end);
+  printer_.checkThenPrint("            hai a disposizione due possibili procedure:", LineEnd::end);
+  printer_.checkThenPrint("", LineEnd::end);
+  printer_.checkThenPrint(" 1) se vuoi vedere scorrere tutte le cifre di", LineEnd::stay);
+  printer_.checkThenPrint(nText, LineEnd::stay);
+  printer_.checkThenPrint("!", LineEnd::stay);
+  printer_.checkThenPrint(" senza interruzioni", LineEnd::end);
+  printer_.checkThenPrint("    premi tasto invio", LineEnd::end);
+  printer_.checkThenPrint("", LineEnd::end);
+  printer_.checkThenPrint(" 2) se vuoi visualizzare comodamente a gruppi le cifre di",
+                          LineEnd::stay);
+  printer_.checkThenPrint(nText, LineEnd::stay);
+  printer_.checkThenPrint("!", LineEnd::stay);
+  printer_.checkThenPrint(" digita 222", LineEnd::end);
+  printer_.checkThenPrint("    e premi tasto Invio;", LineEnd::stay);
+  printer_.checkThenPrint(willAppear, LineEnd::end);
+  printer_.checkThenPrint("    per vedere il successivo gruppo di cifre devi premere un tasto",
+                          LineEnd::stay);
+  printer_.checkThenPrint(" qualsiasi.", LineEnd::end);
+  printer_.checkThenPrint("    Opera poi allo stesso modo per vedere i succesivi gruppi di cifre",
+                          LineEnd::stay);
+  printer_.checkThenPrint(untilEnd, LineEnd::stay);
+  printer_.checkThenPrint("", LineEnd::end);
   supervisor_.enterStep(Step::pagingQuestion);
-  state_.pagingAnswer = console_.askText(" ", false);
+  state_.pagingAnswer = questions_.askText(" ", false);
   supervisor_.enterStep(Step::clearAfterOffer);
   console_.clearScreen();
 }
 
 void FactorialDialogue::computeAndReport() {
   supervisor_.enterStep(Step::waitNotice);
-  console_.printText("", end);
-  if (state_.n > waitNoticeThreshold) say("attendere, prego", end);
+  console_.printText("", LineEnd::end);
+  if (state_.n > waitNoticeThreshold) printer_.checkThenPrint("attendere, prego", LineEnd::end);
   supervisor_.enterStep(Step::startClock);
   state_.startTime = clockReading(clock_());
   if (state_.n > smallRoadLimit) {
@@ -120,26 +117,25 @@ void FactorialDialogue::computeAndReport() {
   supervisor_.enterStep(Step::smallRoad);
   double product = 1;
   for (double k = 1; k <= state_.n; k += 1) product *= k;
-  say("N! =", stay);
-  supervisor_.checkInterrupt();
-  console_.printNumber(product, end);
+  printer_.checkThenPrint("N! =", LineEnd::stay);
+  printer_.checkThenPrintNumber(product, LineEnd::end);
 }
 
 void FactorialDialogue::reportElapsedTime() {
   supervisor_.enterStep(Step::elapsedTime);
-  console_.printText("     tempo impiegato:", stay);
+  console_.printText("     tempo impiegato:", LineEnd::stay);
   supervisor_.checkInterrupt();
   const double now = clockReading(clock_());
-  console_.printNumber(elapsedSeconds(state_.startTime, now), stay);
-  say("secondi", end);
+  console_.printNumber(elapsedSeconds(state_.startTime, now), LineEnd::stay);
+  printer_.checkThenPrint("secondi", LineEnd::end);
 }
 
 bool FactorialDialogue::askToRepeat() {
-  say("", end);
-  say(repeatOffer, end);
-  say("se vuoi uscire devi premere solo il tasto Invio", end);
+  printer_.checkThenPrint("", LineEnd::end);
+  printer_.checkThenPrint(repeatOffer, LineEnd::end);
+  printer_.checkThenPrint("se vuoi uscire devi premere solo il tasto Invio", LineEnd::end);
   supervisor_.enterStep(Step::repeatQuestion);
-  state_.repeatAnswer = console_.askText(" ", true);
+  state_.repeatAnswer = questions_.askText(" ", true);
   supervisor_.enterStep(Step::repeatTest);
   return state_.repeatAnswer == "si" || state_.repeatAnswer == "SI";
 }

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/checked_printer.h"
+#include "console/questions.h"
 #include "dialogue/clock_reading.h"
 #include "factorial/grouped_factorial.h"
 
 namespace fattoriale {
-
-class Console;
-class RunSupervisor;
 
 struct DialogueState {
   double n = 0;
@@ -36,7 +35,6 @@ class FactorialDialogue {
   const GroupArray& groups() const { return groups_; }
 
  private:
-  void say(std::string_view text, bool endLine);
   void askForN();
   void offerPaging();
   void computeAndReport();
@@ -45,6 +43,8 @@ class FactorialDialogue {
 
   Console& console_;
   RunSupervisor& supervisor_;
+  Questions questions_;
+  CheckedPrinter printer_;
   Clock clock_;
   DialogueState state_;
   GroupArray groups_;

@@ -2,17 +2,9 @@
 
 #include <cmath>
 
-#include "console/console.h"
-#include "console/supervisor.h"
+#include "console/checked_printer.h"
 
 namespace fattoriale {
-
-namespace {
-
-constexpr bool stay = false;
-constexpr bool end = true;
-
-}  // namespace
 
 double countTrailingZeros(double n, RunSupervisor& supervisor) {
   double zeros = 0;
@@ -43,19 +35,17 @@ void printFigures(double n, std::string_view nText, Console& console, RunSupervi
   supervisor.checkInterrupt();
   const double digits = countDigits(n);
 
-  supervisor.checkInterrupt();
-  console.printText("", end);
-  supervisor.checkInterrupt();
-  console.printText("numero di cifre di", stay);
-  console.printText(nText, stay);
-  console.printText("!:", stay);
-  console.printNumber(digits, stay);
-  console.printText("", end);
-  supervisor.checkInterrupt();
-  console.printText(" numero di cifre 0 finali che compongono", stay);
-  console.printText(nText, stay);
-  console.printText("!:", stay);
-  console.printNumber(zeros, end);
+  CheckedPrinter printer{supervisor, console};
+  printer.checkThenPrint("", LineEnd::end);
+  printer.checkThenPrint("numero di cifre di", LineEnd::stay);
+  console.printText(nText, LineEnd::stay);
+  console.printText("!:", LineEnd::stay);
+  console.printNumber(digits, LineEnd::stay);
+  console.printText("", LineEnd::end);
+  printer.checkThenPrint(" numero di cifre 0 finali che compongono", LineEnd::stay);
+  console.printText(nText, LineEnd::stay);
+  console.printText("!:", LineEnd::stay);
+  console.printNumber(zeros, LineEnd::end);
 }
 
 }  // namespace fattoriale

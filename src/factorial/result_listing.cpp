@@ -4,9 +4,8 @@
 #include <array>
 #include <string>
 
-#include "console/console.h"
+#include "console/checked_printer.h"
 #include "console/number_text.h"
-#include "console/supervisor.h"
 
 namespace fattoriale {
 
@@ -15,9 +14,6 @@ namespace {
 constexpr double pageSize = 410;
 constexpr std::string_view pagingChoice = "222";
 constexpr std::size_t width = GroupArray::groupWidth;
-
-constexpr bool stay = false;
-constexpr bool end = true;
 
 // numberText of a cell without the blank it puts before a non-negative value.
 std::string_view digitsOf(const std::string& text) {
@@ -48,26 +44,22 @@ std::string_view lowerGroupText(double cell, std::array<char, width>& buffer,
   return {buffer.data(), buffer.size()};
 }
 
-// The key is taken and thrown away. pollKey gives the empty text for keys
-// it does not pass on; those do not end the wait.
-void waitForAnyKey(Console& console) {
+// The key that ends a pause is taken and thrown away. pollKey gives the
+// empty text for keys it does not pass on; those do not end the wait. The
+// wait runs no interruption check, but a termination request ends it.
+void waitForPauseKey(Console& console, RunSupervisor& supervisor) {
   console.flush();
-  std::string key;
-  do {
-    console.waitForKey();
-    key = console.pollKey();
-  } while (key.empty());
-}
-
-// Checks for interruption before each printed item.
-struct Printer {
-  Console& console;
-  RunSupervisor& supervisor;
-  void say(std::string_view text, bool endLine) {
-    supervisor.checkInterrupt();
-    console.printText(text, endLine);
+  for (;;) {
+    supervisor.checkTermination();
+    KeyOutcome outcome = console.waitForKey();
+    if (outcome == KeyOutcome::ready) {
+      const PolledKey key = console.pollKey();
+      if (key.outcome == KeyOutcome::ready && !key.text.empty()) return;
+      outcome = key.outcome;
+    }
+    if (outcome == KeyOutcome::inputEnded) supervisor.reportFailure(error::inputPastEndOfFile);
   }
-};
+}
 
 }  // namespace
 
@@ -77,12 +69,12 @@ void listResult(const GroupArray& groups, std::string_view nText, std::string_vi
   const std::string firstGroup = topGroupText(groups.cells[static_cast<std::size_t>(groups.top)]);
   supervisor.checkInterrupt();
   console.clearScreen();
-  Printer printer{console, supervisor};
-  printer.say("                 il valore di", stay);
-  printer.say(nText, stay);
-  printer.say("! \x8a il seguente:", end);  // 138 is è
-  printer.say("", end);
-  printer.say(firstGroup, stay);
+  CheckedPrinter printer{supervisor, console};
+  printer.checkThenPrint("                 il valore di", LineEnd::stay);
+  printer.checkThenPrint(nText, LineEnd::stay);
+  printer.checkThenPrint("! \x8a il seguente:", LineEnd::end);  // 138 is è
+  printer.checkThenPrint("", LineEnd::end);
+  printer.checkThenPrint(firstGroup, LineEnd::stay);
   supervisor.checkInterrupt();
   double lastPause = groups.top;
 
@@ -92,17 +84,20 @@ void listResult(const GroupArray& groups, std::string_view nText, std::string_vi
     supervisor.enterStep(Step::listingPause);
     if (paged && j == lastPause - pageSize) {
       lastPause = j;
-      waitForAnyKey(console);
+      waitForPauseKey(console, supervisor);
     }
     supervisor.enterStep(Step::listingGroup);
     const std::string_view group =
         lowerGroupText(groups.cells[static_cast<std::size_t>(j)], buffer, supervisor);
-    printer.say(group, stay);
+    printer.checkThenPrint(group, LineEnd::stay);
+    // Each group is printed with zero blanks and an empty item after it.
+    // Neither shows anything; they stay because the listing's order of
+    // print operations is part of what it is, and they cost nothing.
     console.printSpaces(0);
-    console.printText("", stay);
+    console.printText("", LineEnd::stay);
   }
   supervisor.enterStep(Step::listingEnd);
-  console.printText("      FINE ", end);
+  console.printText("      FINE ", LineEnd::end);
 }
 
 }  // namespace fattoriale

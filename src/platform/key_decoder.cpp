@@ -9,6 +9,11 @@ namespace fattoriale {
 namespace {
 
 constexpr std::uint8_t escByte = 0x1B;
+// A terminal has neither Ctrl+Break nor Ctrl+Num Lock: Ctrl+\ (28) stands
+// for the break key and Ctrl+S (19) for the pause key, the bytes terminal
+// users already know for "quit" and "stop output".
+constexpr std::uint8_t breakByte = 28;
+constexpr std::uint8_t pauseByte = 19;
 constexpr std::uint8_t delByte = 0x7F;
 constexpr std::size_t longestSequence = 32;
 
@@ -178,6 +183,10 @@ KeyEvent controlKey(std::uint8_t c) {
       return characterKey('\r');
     case delByte:
       return characterKey('\b');
+    case breakByte:
+      return extendedKey(scan::scrollLock, {true, false, false});
+    case pauseByte:
+      return extendedKey(scan::numLock, {true, false, false});
     default:
       return characterKey(c, {true, false, false});
   }

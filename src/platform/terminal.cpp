@@ -116,16 +116,16 @@ void Terminal::flushOutput() {
   output_.clear();
 }
 
-int Terminal::readInputByte() {
+InputByte Terminal::readInputByte() {
   if (inputStart_ == inputEnd_) {
     flushOutput();  // whoever writes the input may be waiting for this output
     const ssize_t got = ::read(0, input_.data(), input_.size());
-    if (got < 0 && errno == EINTR) return inputInterrupted;
-    if (got <= 0) return inputEnded;
+    if (got < 0 && errno == EINTR) return {InputByte::State::interrupted};
+    if (got <= 0) return {InputByte::State::ended};
     inputStart_ = 0;
     inputEnd_ = static_cast<std::size_t>(got);
   }
-  return static_cast<unsigned char>(input_[inputStart_++]);
+  return {InputByte::State::byte, static_cast<std::uint8_t>(input_[inputStart_++])};
 }
 
 void Terminal::present(Screen& screen, PresentReason reason) {

@@ -8,12 +8,11 @@
 #include <mutex>
 #include <string>
 
-#include "console/console_device.h"
 #include "console/key_event.h"
 #include "console/key_queue.h"
 #include "console/key_requests.h"
+#include "console/platform_interface.h"
 #include "console/screen.h"
-#include "console/supervisor.h"
 #include "platform/key_reader.h"
 #include "platform/raw_mode.h"
 #include "platform/renderer.h"
@@ -46,7 +45,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   bool outputIsConsole() const override { return outputIsConsole_; }
   bool inputIsConsole() const override { return inputIsConsole_; }
   void writeOutput(std::string_view bytes) override;
-  int readInputByte() override;
+  InputByte readInputByte() override;
   void present(Screen& screen, PresentReason reason) override;
   void restoreConsole() override;
 

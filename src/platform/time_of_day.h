@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogue/clock_reading.h"
+#include "console/platform_interface.h"
 
 namespace fattoriale {
 

@@ -18,7 +18,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 constexpr double largestN = 13500;
 

@@ -16,7 +16,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 // The decimal digits of the whole part of n, factorial, from GMP.
 std::string oracleDigits(double n) {

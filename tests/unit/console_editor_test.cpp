@@ -15,7 +15,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 using Keys = std::vector<KeyEvent>;
 
 Keys operator+(Keys a, const Keys& b) {
@@ -106,7 +106,7 @@ struct KeyFeeder {
 };
 
 struct EditCase {
-  const char* name;
+  std::string name;
   Keys keys;  // Enter follows
   std::string line;
   int beeps = 0;
@@ -119,7 +119,7 @@ void runCases(const std::vector<EditCase>& cases) {
     ConsoleHarness h;
     queue(h, c.keys + Enter);
     h.keys.close();
-    EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("> ", false); }), -1) << c.name;
+    EXPECT_EQ(h.exitStatusOf([&] { h.questions.askText("> ", false); }), -1) << c.name;
     const std::string shown = "> " + c.line;
     for (std::size_t at = 0, r = 1; at < shown.size() || r == 1; at += 80, ++r) {
       EXPECT_EQ(h.screen.text(static_cast<int>(r)), padded(shown.substr(at, 80)))
@@ -223,7 +223,7 @@ TEST(LineEditor, KeysThatBeepChangeNothing) {
   };
   std::vector<EditCase> cases;
   for (const Keys& key : beeping) {
-    cases.push_back({"beeping key", t("ab") + key + t("c"), "abc", 1});
+    cases.push_back({harness::keyName(key[0]), t("ab") + key + t("c"), "abc", 1});
   }
   runCases(cases);
 }
@@ -252,7 +252,8 @@ TEST(LineEditor, IgnoredKeysDoNothingAtAll) {
       ext(255),
   };
   std::vector<EditCase> cases;
-  for (const Keys& key : ignored) cases.push_back({"ignored key", t("ab") + key + t("c"), "abc"});
+  for (const Keys& key : ignored)
+    cases.push_back({harness::keyName(key[0]), t("ab") + key + t("c"), "abc"});
   runCases(cases);
 }
 
@@ -268,7 +269,7 @@ TEST(LineEditor, TheLineHoldsAt255CharactersWithOneBeepPerRefusedKey) {
   // Rows 1-3 hold "> " and 238 characters, row 4 the last 17.
   ConsoleHarness h;
   queue(h, t(full) + t("z") + Enter);
-  EXPECT_EQ(h.console.askText("> ", false), full);
+  EXPECT_EQ(h.questions.askText("> ", false), full);
   EXPECT_EQ(h.screen.text(1), "> " + full.substr(0, 78));
   EXPECT_EQ(h.screen.text(4), padded(full.substr(238)));
 
@@ -276,18 +277,18 @@ TEST(LineEditor, TheLineHoldsAt255CharactersWithOneBeepPerRefusedKey) {
   // in, and the next character still does.
   ConsoleHarness tab;
   queue(tab, t(letters(250)) + Tab + t("2") + Enter);
-  EXPECT_EQ(tab.console.askText("", false), letters(250) + "2");
+  EXPECT_EQ(tab.questions.askText("", false), letters(250) + "2");
   EXPECT_EQ(tab.screen.beeps(), 1u);
   EXPECT_EQ(tab.screen.text(4), padded(letters(250).substr(240) + "2"));
 
   ConsoleHarness fits;
   queue(fits, t(letters(247)) + Tab + t("2") + Enter);
-  EXPECT_EQ(fits.console.askText("", false), letters(247) + " 2");
+  EXPECT_EQ(fits.questions.askText("", false), letters(247) + " 2");
   EXPECT_EQ(fits.screen.beeps(), 0u);
 
   ConsoleHarness overwrite;
   queue(overwrite, t(letters(255)) + Home + Right + Tab + Enter);
-  EXPECT_EQ(overwrite.console.askText("", false), "a       " + letters(255).substr(8))
+  EXPECT_EQ(overwrite.questions.askText("", false), "a       " + letters(255).substr(8))
       << "blanks that replace characters make the line no longer";
   EXPECT_EQ(overwrite.screen.beeps(), 0u);
 }
@@ -299,7 +300,7 @@ TEST(LineEditor, DeletingAtTheStartOfAWrappedRowBlanksThatRowsFirstCell) {
   const std::string prompt(67, 'p');
   queue(h, t("1234567890abcd") + Backspace + Enter);
   h.screen.put(2, 2, 'z');
-  EXPECT_EQ(h.console.askText(prompt, false), "1234567890abc");
+  EXPECT_EQ(h.questions.askText(prompt, false), "1234567890abc");
   EXPECT_EQ(h.screen.text(1), prompt + "1234567890abc");
   EXPECT_EQ(h.row(2), " z") << "d is blanked, the cell after it untouched";
 }
@@ -329,7 +330,7 @@ TEST(LineEditor, EveryLengthAndEveryShorteningEditKeepsTheScreenInStep) {
         const std::string typed = letters(length);
         queue(h, t(typed) + edit.keys + Enter);
         const std::string line = edit.result(typed);
-        ASSERT_EQ(h.console.askText(prompt, false), line) << edit.name << " at " << length;
+        ASSERT_EQ(h.questions.askText(prompt, false), line) << edit.name << " at " << length;
         const std::string shown = prompt + line;
         for (int r = 1; r <= 6; ++r) {
           const std::size_t at = static_cast<std::size_t>(r - 1) * Screen::columns;
@@ -346,7 +347,7 @@ TEST(LineEditor, TheEchoWrapsAtColumn80AndFollowsEdits) {
   ConsoleHarness h;
   const std::string prompt(78, 'p');
   queue(h, t("abcde") + Home + Del + Enter);
-  EXPECT_EQ(h.console.askText(prompt, false), "bcde");
+  EXPECT_EQ(h.questions.askText(prompt, false), "bcde");
   EXPECT_EQ(h.screen.text(1), prompt + "bc");
   EXPECT_EQ(h.screen.text(2), padded("de"));
 }
@@ -354,10 +355,10 @@ TEST(LineEditor, TheEchoWrapsAtColumn80AndFollowsEdits) {
 TEST(LineEditor, ALongLineScrollsTheWindowAndItsStartMovesUp) {
   ConsoleHarness h;
   h.screen.putRun(25, 1, "riga di stato");
-  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), true);
+  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), LineEnd::end);
   const std::string s = letters(100);
   queue(h, t(s) + Home + Del + Enter);
-  EXPECT_EQ(h.console.askText("> ", false), s.substr(1));
+  EXPECT_EQ(h.questions.askText("> ", false), s.substr(1));
   EXPECT_EQ(h.row(22), "r23");
   EXPECT_EQ(h.screen.text(23), "> " + s.substr(1, 78));
   EXPECT_EQ(h.screen.text(24), padded(s.substr(79)));
@@ -366,9 +367,9 @@ TEST(LineEditor, ALongLineScrollsTheWindowAndItsStartMovesUp) {
 
 TEST(LineEditor, EscAfterScrollingReturnsToWhereTheLineBegan) {
   ConsoleHarness h;
-  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), true);
+  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), LineEnd::end);
   queue(h, t(letters(255)) + Esc + t("z") + Enter);
-  EXPECT_EQ(h.console.askText("> ", false), "z");
+  EXPECT_EQ(h.questions.askText("> ", false), "z");
   // 257 characters from row 24 scrolled the window three times.
   EXPECT_EQ(h.row(20), "r23");
   EXPECT_EQ(h.row(21), "> z");
@@ -378,16 +379,16 @@ TEST(LineEditor, EscAfterScrollingReturnsToWhereTheLineBegan) {
 TEST(LineEditor, AfterAFullRowPromptTheLineStartsOnTheNextRow) {
   ConsoleHarness h;
   queue(h, t("ab") + Enter);
-  h.console.askText(std::string(80, 'p'), false);
+  h.questions.askText(std::string(80, 'p'), false);
   EXPECT_EQ(h.row(2), "ab");
   EXPECT_EQ(h.screen.cursorRow(), 3);
 }
 
 TEST(LineEditor, AFullRowPromptOnRow24ScrollsTheWindowBeforeTheLine) {
   ConsoleHarness h;
-  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), true);
+  for (int i = 1; i <= 23; ++i) h.console.printText("r" + std::to_string(i), LineEnd::end);
   KeyFeeder feeder(h, Enter);
-  EXPECT_EQ(h.console.askText(std::string(80, 'p'), false), "");
+  EXPECT_EQ(h.questions.askText(std::string(80, 'p'), false), "");
   ASSERT_EQ(feeder.waits.size(), 1u);
   EXPECT_EQ(feeder.waits[0].row, 24);
   EXPECT_EQ(feeder.waits[0].column, 1);
@@ -402,18 +403,18 @@ TEST(LineEditor, EnterLeavesTheCursorWhereItStood) {
   // A line that ends in column 80 leaves the pending position: no empty row.
   ConsoleHarness full;
   queue(full, t("ab") + Enter);
-  full.console.askText(std::string(78, 'p'), false);
-  full.console.printText("x", false);
+  full.questions.askText(std::string(78, 'p'), false);
+  full.console.printText("x", LineEnd::stay);
   EXPECT_EQ(full.row(2), "x");
 
   // Enter on the first row of a two-row line: the line end starts the second.
   ConsoleHarness h;
   const std::string s = letters(100);
   queue(h, t(s) + Home + Enter);
-  EXPECT_EQ(h.console.askText("> ", false), s);
+  EXPECT_EQ(h.questions.askText("> ", false), s);
   EXPECT_EQ(h.screen.cursorRow(), 2);
   EXPECT_EQ(h.screen.cursorColumn(), 1);
-  h.console.printText("Z", false);
+  h.console.printText("Z", LineEnd::stay);
   EXPECT_EQ(h.row(2), "Z" + s.substr(79));
 }
 
@@ -421,14 +422,14 @@ TEST(LineEditor, CtrlCWritesTheBreakAfterTheTypedText) {
   ConsoleHarness h;
   queue(h, t("abc") + Home + ctrl('C'));
   h.keys.close();
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("> ", false); }), breakExitStatus);
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askText("> ", false); }), breakExitStatus);
   EXPECT_EQ(h.row(1), "> abc*Break*");
   EXPECT_EQ(h.row(2), "Hit any key to return to system");
 
   ConsoleHarness atColumn80;
   queue(atColumn80, t("ab") + Left + ctrl('C'));
   atColumn80.keys.close();
-  atColumn80.exitStatusOf([&] { atColumn80.console.askText(std::string(78, 'p'), false); });
+  atColumn80.exitStatusOf([&] { atColumn80.questions.askText(std::string(78, 'p'), false); });
   EXPECT_EQ(atColumn80.row(1), std::string(78, 'p') + "ab");
   EXPECT_EQ(atColumn80.row(2), "*Break*");
 }
@@ -436,15 +437,15 @@ TEST(LineEditor, CtrlCWritesTheBreakAfterTheTypedText) {
 TEST(LineEditor, KeysTypedAheadAreTakenInOrderByTheNextLine) {
   ConsoleHarness h;
   queue(h, t("12") + Enter + t("si") + Enter);
-  EXPECT_EQ(h.console.askNumber("", false), 12);
-  EXPECT_EQ(h.console.askText("", false), "si");
+  EXPECT_EQ(h.questions.askNumber("", false), 12);
+  EXPECT_EQ(h.questions.askText("", false), "si");
 }
 
 TEST(LineEditor, EndOfTheKeyboardIsInputPastEndOfFile) {
   ConsoleHarness h;
   queue(h, t("12"));
   h.keys.close();
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askNumber("> ", false); }), error::inputPastEndOfFile);
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askNumber("> ", false); }), error::inputPastEndOfFile);
   EXPECT_EQ(h.row(1), "> 12");
   EXPECT_EQ(h.row(2), failureReport(error::inputPastEndOfFile, Step::firstClear));
   EXPECT_EQ(h.row(3), "");
@@ -454,9 +455,9 @@ TEST(LineEditor, EndOfTheKeyboardIsInputPastEndOfFile) {
 TEST(LineEditor, TheCursorShowsTheModeOnlyWhileAKeyIsAwaited) {
   ConsoleHarness h;
   KeyFeeder feeder(h, t("a") + Ins + t("b") + Left + Enter + Enter);
-  h.console.askText("> ", false);
+  h.questions.askText("> ", false);
   EXPECT_EQ(h.screen.cursorShape(), CursorShape::hidden);
-  h.console.askText("> ", false);
+  h.questions.askText("> ", false);
   using W = KeyFeeder::Wait;
   constexpr auto u = CursorShape::underline;
   constexpr auto half = CursorShape::lowerHalfBlock;
@@ -469,7 +470,7 @@ TEST(LineEditor, TheCursorShowsTheModeOnlyWhileAKeyIsAwaited) {
 TEST(LineEditor, TheCursorWaitsAtThePendingPositionAfterAFullRow) {
   ConsoleHarness h;
   KeyFeeder feeder(h, t("ab") + Enter);
-  h.console.askText(std::string(78, 'p'), false);
+  h.questions.askText(std::string(78, 'p'), false);
   ASSERT_EQ(feeder.waits.size(), 3u);
   EXPECT_EQ(feeder.waits[2].row, 1);
   EXPECT_EQ(feeder.waits[2].column, 81);
@@ -480,11 +481,11 @@ TEST(LineEditor, TheBreakKeyWhileALineWaitsEndsAfterTheTypedText) {
   KeyFeeder feeder(h, t("abc") + Home);
   feeder.onWait = [&](std::size_t n) {
     if (n != 5) return false;
-    handleKeyEvent(h.requests, characterKey(terminalBreakByte, {.ctrl = true}));
+    handleKeyEvent(h.requests, extendedKey(scan::scrollLock, {.ctrl = true}));
     h.keys.wake();
     return true;
   };
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("> ", false); }), breakExitStatus);
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askText("> ", false); }), breakExitStatus);
   EXPECT_EQ(h.row(1), "> abc*Break*");
   EXPECT_EQ(h.row(2), "Hit any key to return to system");
 }
@@ -495,7 +496,7 @@ TEST(LineEditor, ThePauseKeyHoldsAWaitingLineAndTheResumeKeyIsNotTyped) {
   bool held = false;
   feeder.onWait = [&](std::size_t n) {
     if (n != 2) return false;
-    handleKeyEvent(h.requests, characterKey(terminalPauseByte, {.ctrl = true}));
+    handleKeyEvent(h.requests, extendedKey(scan::numLock, {.ctrl = true}));
     h.keys.wake();
     return true;
   };
@@ -506,7 +507,7 @@ TEST(LineEditor, ThePauseKeyHoldsAWaitingLineAndTheResumeKeyIsNotTyped) {
     if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
     h.keys.wake();
   };
-  EXPECT_EQ(h.console.askNumber("", false), 12);
+  EXPECT_EQ(h.questions.askNumber("", false), 12);
   EXPECT_TRUE(held);
 }
 
@@ -518,7 +519,7 @@ struct RandomKeys {
   explicit RandomKeys(std::uint32_t seed) : random(seed) {}
 
   KeyEvent next(bool longLines) {
-    const std::uint32_t roll = random() % 1000;
+    const auto roll = random() % 1000;
     if (roll < (longLines ? 2u : 30u)) return characterKey(13);
     if (roll < 620) return characterKey(static_cast<std::uint8_t>(32 + random() % 95));
     if (roll < 680) return characterKey(static_cast<std::uint8_t>(128 + random() % 128));
@@ -616,7 +617,7 @@ TEST(LineEditorRandomKeys, TheScreenFollowsTheLineAndNothingLeavesTheWindow) {
   int answers = 0;
   for (;;) {
     std::string answer;
-    const int exit = h.exitStatusOf([&] { answer = h.console.askText("", false); });
+    const int exit = h.exitStatusOf([&] { answer = h.questions.askText("", false); });
     if (exit != -1) {
       EXPECT_EQ(exit, error::inputPastEndOfFile);
       break;
@@ -635,7 +636,7 @@ TEST(LineEditorRandomKeys, RandomInputBytesNeverBreakTheLimitsOrTheWindow) {
     h.screen.putRun(25, 1, status);
     std::mt19937 random(outputConsole ? 7 : 8);
     for (int i = 0; i < 40000; ++i) {
-      const std::uint32_t roll = random() % 100;
+      const auto roll = random() % 100;
       char byte = static_cast<char>(random() % 256);
       if (roll < 60) byte = static_cast<char>(32 + random() % 95);
       if (roll == 60) byte = '\r';
@@ -654,7 +655,7 @@ TEST(LineEditorRandomKeys, RandomInputBytesNeverBreakTheLimitsOrTheWindow) {
     };
     for (;;) {
       std::string answer;
-      const int exit = h.exitStatusOf([&] { answer = h.console.askText("", false); });
+      const int exit = h.exitStatusOf([&] { answer = h.questions.askText("", false); });
       if (exit != -1) {
         EXPECT_EQ(exit, error::inputPastEndOfFile);
         break;

@@ -9,10 +9,10 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
-constexpr bool stay = false;
-constexpr bool end = true;
+constexpr LineEnd stay = LineEnd::stay;
+constexpr LineEnd end = LineEnd::end;
 
 std::string times(std::size_t n, char c) {
   return std::string(n, c);
@@ -245,7 +245,7 @@ TEST(ConsoleStart, ACursorFoundOnRow25MovesToRow24AndTheWindowScrolls) {
   screen.putRun(25, 1, "bottom");
   screen.setCursor(25, 10);
   KeyQueue keys;
-  testing::FakeDevice device;
+  harness::FakeDevice device;
   Console console(screen, keys, device);
   EXPECT_EQ(screen.text(1), times(80, ' '));
   EXPECT_EQ(screen.text(23).substr(0, 18), "last of the window");
@@ -260,7 +260,7 @@ TEST(ConsoleStart, KeepsTheScreenAndCursorItFinds) {
   screen.putRun(3, 1, "shell");
   screen.setCursor(4, 1);
   KeyQueue keys;
-  testing::FakeDevice device;
+  harness::FakeDevice device;
   Console console(screen, keys, device);
   console.printText("x", stay);
   EXPECT_EQ(screen.text(3).substr(0, 5), "shell");
@@ -280,6 +280,20 @@ TEST(ConsoleProgress, PrintItemsAskForAShowingOnlyOnTheConsole) {
   ConsoleHarness redirected(false, true);
   redirected.console.printText("a", end);
   EXPECT_EQ(redirected.device.presents, 0);
+}
+
+// The listing prints 11 items to a row: the device is asked once per row
+// that output reaches, also when the rows come by scrolling on row 24.
+TEST(ConsoleProgress, OutputThatGoesOnIsOfferedOncePerRow) {
+  ConsoleHarness h;
+  int offers = 0;
+  h.device.onPresent = [&](Screen&, PresentReason r) { offers += r == PresentReason::progress; };
+  for (int row = 0; row < 30; ++row) {
+    for (int item = 0; item < 11; ++item) h.console.printText("1234567", stay);
+  }
+  EXPECT_EQ(offers, 30);
+  EXPECT_EQ(h.screen.cursorRow(), 24);
+  EXPECT_EQ(h.screen.scrollCount(), 6u);
 }
 
 struct StreamCase {
@@ -349,7 +363,7 @@ TEST(RedirectedOutput, ItemsReachTheDeviceWhole) {
     bool outputIsConsole() const override { return false; }
     bool inputIsConsole() const override { return true; }
     void writeOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
-    int readInputByte() override { return inputEnded; }
+    InputByte readInputByte() override { return {InputByte::State::ended}; }
     void present(Screen&, PresentReason) override {}
   };
   Screen screen;

@@ -8,13 +8,14 @@ namespace fattoriale {
 namespace {
 
 using namespace std::string_literals;
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 TEST(PollKey, WithNoKeyWaitingGivesTheEmptyTextAtOnce) {
   ConsoleHarness h;
-  EXPECT_EQ(h.console.pollKey(), "");
+  EXPECT_EQ(h.console.pollKey().outcome, KeyOutcome::ready);
+  EXPECT_EQ(h.console.pollKey().text, "");
   h.keys.close();
-  EXPECT_EQ(h.console.pollKey(), "");
+  EXPECT_EQ(h.console.pollKey().text, "");
 }
 
 TEST(PollKey, GivesCharacterKeysAsOneCharacterAndExtendedKeysAsZeroAndScanCode) {
@@ -68,8 +69,8 @@ TEST(PollKey, GivesCharacterKeysAsOneCharacterAndExtendedKeysAsZeroAndScanCode) 
   for (const Case& c : cases) {
     ConsoleHarness h;
     h.keys.push(c.key);
-    EXPECT_EQ(h.console.pollKey(), c.text) << int(c.key.code);
-    EXPECT_TRUE(h.keys.empty()) << int(c.key.code);
+    EXPECT_EQ(h.console.pollKey().text, c.text) << harness::keyName(c.key);
+    EXPECT_TRUE(h.keys.empty()) << harness::keyName(c.key);
     EXPECT_EQ(h.row(1), "") << "pollKey never echoes";
     EXPECT_EQ(h.screen.cursorShape(), CursorShape::hidden);
   }
@@ -78,17 +79,19 @@ TEST(PollKey, GivesCharacterKeysAsOneCharacterAndExtendedKeysAsZeroAndScanCode) 
 TEST(PollKey, TakesTypedAheadKeysInOrder) {
   ConsoleHarness h;
   h.press({characterKey('x'), extendedKey(scan::down), characterKey('y')});
-  EXPECT_EQ(h.console.pollKey(), "x");
-  EXPECT_EQ(h.console.pollKey(), "\0\x50"s);
-  EXPECT_EQ(h.console.pollKey(), "y");
-  EXPECT_EQ(h.console.pollKey(), "");
+  EXPECT_EQ(h.console.pollKey().text, "x");
+  EXPECT_EQ(h.console.pollKey().text, "\0\x50"s);
+  EXPECT_EQ(h.console.pollKey().text, "y");
+  EXPECT_EQ(h.console.pollKey().text, "");
 }
 
 TEST(PollKey, OnRedirectedInputReadsEveryByteAsItComes) {
   ConsoleHarness h(true, false);
   h.device.input = "x\r\ny\n\n";
-  for (const char* byte : {"x", "\r", "\n", "y", "\n", "\n"}) EXPECT_EQ(h.console.pollKey(), byte);
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.pollKey(); }), error::inputPastEndOfFile);
+  for (const char* byte : {"x", "\r", "\n", "y", "\n", "\n"}) {
+    EXPECT_EQ(h.console.pollKey().text, byte);
+  }
+  EXPECT_EQ(h.console.pollKey().outcome, KeyOutcome::inputEnded);
 }
 
 // A line ends at its 13; the 10 of a 13 10 line end is the next byte, so the
@@ -97,71 +100,67 @@ TEST(PollKey, OnRedirectedInputReadsEveryByteAsItComes) {
 TEST(PollKey, TakesThe10LeftAfterALineThatEndedWith13) {
   ConsoleHarness h(false, false);
   h.device.input = "222\r\nk13\r\n\r\n7\r\r\n";
-  EXPECT_EQ(h.console.askText("", false), "222");
-  EXPECT_EQ(h.console.pollKey(), "\n");
-  EXPECT_EQ(h.console.pollKey(), "k");
-  EXPECT_EQ(h.console.askText("", false), "13");
-  EXPECT_EQ(h.console.askText("", false), "") << "13 10 is one line end";
-  EXPECT_EQ(h.console.askText("", false), "7");
-  EXPECT_EQ(h.console.pollKey(), "\r");
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("", false); }), error::inputPastEndOfFile)
+  EXPECT_EQ(h.questions.askText("", false), "222");
+  EXPECT_EQ(h.console.pollKey().text, "\n");
+  EXPECT_EQ(h.console.pollKey().text, "k");
+  EXPECT_EQ(h.questions.askText("", false), "13");
+  EXPECT_EQ(h.questions.askText("", false), "") << "13 10 is one line end";
+  EXPECT_EQ(h.questions.askText("", false), "7");
+  EXPECT_EQ(h.console.pollKey().text, "\r");
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askText("", false); }), error::inputPastEndOfFile)
       << "the 10 after the polled 13 is not a line";
 }
 
 TEST(PollKey, ALone10EndsALineAndTheNext10IsAKey) {
   ConsoleHarness h(false, false);
   h.device.input = "1200\n222\n\n\n";
-  EXPECT_EQ(h.console.askNumber("", false), 1200);
-  EXPECT_EQ(h.console.askText("", false), "222");
-  EXPECT_EQ(h.console.pollKey(), "\n");
-  EXPECT_EQ(h.console.askText("", false), "");
+  EXPECT_EQ(h.questions.askNumber("", false), 1200);
+  EXPECT_EQ(h.questions.askText("", false), "222");
+  EXPECT_EQ(h.console.pollKey().text, "\n");
+  EXPECT_EQ(h.questions.askText("", false), "");
 }
 
 TEST(WaitForKey, ReturnsWhenAKeyWaitsAndLeavesItForPollKey) {
   ConsoleHarness h;
   h.keys.push(characterKey('k'));
-  h.console.waitForKey();
-  EXPECT_EQ(h.console.pollKey(), "k");
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::ready);
+  EXPECT_EQ(h.console.pollKey().text, "k");
 }
 
-TEST(WaitForKey, ShowsTheScreenAndSleepsUntilAKeyComes) {
+TEST(WaitForKey, ShowsTheScreenSleepsAndTellsAWakeWithNoKeyFromAKey) {
   ConsoleHarness h;
   int waits = 0;
   h.device.onPresent = [&](Screen& screen, PresentReason reason) {
     if (reason != PresentReason::beforeWait) return;
     EXPECT_EQ(screen.cursorShape(), CursorShape::hidden);
-    // A wake with no key (a redraw request) only waits again.
+    // A wake with no key (a signal, a redraw request): the caller looks at
+    // the requests and waits again.
     if (++waits == 1) {
       h.keys.wake();
     } else {
       h.keys.push(extendedKey(scan::f1));
     }
   };
-  h.console.waitForKey();
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::interrupted);
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::ready);
   EXPECT_EQ(waits, 2);
-  EXPECT_EQ(h.console.pollKey(), "\0\x3b"s);
+  EXPECT_EQ(h.console.pollKey().text, "\0\x3b"s);
 }
 
-TEST(WaitForKey, AKeyboardThatIsGoneIsInputPastEndOfFile) {
+TEST(WaitForKey, AKeyboardThatIsGoneHasEndedItsInput) {
   ConsoleHarness h;
   h.keys.close();
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.waitForKey(); }), error::inputPastEndOfFile);
-}
-
-TEST(WaitForKey, ATerminationSignalEndsTheWait) {
-  ConsoleHarness h;
-  h.requests.terminateSignal = 1;
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.waitForKey(); }), 128 + 1);
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::inputEnded);
 }
 
 TEST(WaitForKey, OnRedirectedInputReturnsAtOnceAndReadsNothing) {
   ConsoleHarness h(true, false);
   h.device.input = "q";
-  h.console.waitForKey();
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::ready);
   EXPECT_EQ(h.device.inputPosition, 0u);
-  EXPECT_EQ(h.console.pollKey(), "q");
-  h.console.waitForKey();
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.pollKey(); }), error::inputPastEndOfFile);
+  EXPECT_EQ(h.console.pollKey().text, "q");
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::ready);
+  EXPECT_EQ(h.console.pollKey().outcome, KeyOutcome::inputEnded);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 constexpr std::string_view redo = "Redo from start";
 
@@ -52,7 +52,7 @@ TEST(AskNumber, TakesOneNumericFieldOrAsksAgain) {
     ConsoleHarness h;
     h.type(std::string(c.typed) + "\r");
     if (*c.refusal != '\0') h.type("7\r");
-    const double value = h.console.askNumber(" N ", true);
+    const double value = h.questions.askNumber(" N ", true);
     EXPECT_EQ(h.row(1), shown(std::string(" N ? ") + c.typed)) << c.typed;
     if (*c.refusal == '\0') {
       EXPECT_EQ(value, c.value) << c.typed;
@@ -75,7 +75,7 @@ TEST(AskNumber, AsksAgainWithoutLimit) {
   ConsoleHarness h;
   for (int i = 0; i < 30; ++i) h.type("x\r");
   h.type("5\r");
-  EXPECT_EQ(h.console.askNumber("", false), 5);
+  EXPECT_EQ(h.questions.askNumber("", false), 5);
   // Each refusal takes three rows; the window has scrolled, row 25 untouched.
   EXPECT_EQ(h.row(20), "x");
   EXPECT_EQ(h.row(21), "");
@@ -113,7 +113,7 @@ TEST(AskText, TakesOneTextFieldOrAsksAgain) {
     ConsoleHarness h;
     h.type(std::string(c.typed) + "\r");
     if (c.field == nullptr) h.type("ok\r");
-    const std::string answer = h.console.askText(" ", true);
+    const std::string answer = h.questions.askText(" ", true);
     EXPECT_EQ(h.row(1), shown(std::string(" ? ") + c.typed)) << c.typed;
     if (c.field != nullptr) {
       EXPECT_EQ(answer, c.field) << c.typed;
@@ -129,14 +129,14 @@ TEST(AskText, TakesOneTextFieldOrAsksAgain) {
 TEST(AskText, KeepsCodePage437Letters) {
   ConsoleHarness h;
   h.type("citt\x85 \x82\r");
-  EXPECT_EQ(h.console.askText("", false), "citt\x85 \x82");
+  EXPECT_EQ(h.questions.askText("", false), "citt\x85 \x82");
 }
 
 TEST(Prompt, IsWrittenWithNoFitCheckAndBrokenAtColumn80) {
   ConsoleHarness h;
-  h.console.printText(std::string(74, 'x'), false);
+  h.console.printText(std::string(74, 'x'), LineEnd::stay);
   h.type("42\r");
-  EXPECT_EQ(h.console.askNumber("0123456789", false), 42);
+  EXPECT_EQ(h.questions.askNumber("0123456789", false), 42);
   EXPECT_EQ(h.row(1), std::string(74, 'x') + "012345");
   EXPECT_EQ(h.row(2), "678942");
 }
@@ -144,7 +144,7 @@ TEST(Prompt, IsWrittenWithNoFitCheckAndBrokenAtColumn80) {
 TEST(Prompt, ThatFillsTheRowPutsTheAnswerOnTheNextRow) {
   ConsoleHarness h;
   h.type("ab\r");
-  EXPECT_EQ(h.console.askText(std::string(78, 'p'), true), "ab");
+  EXPECT_EQ(h.questions.askText(std::string(78, 'p'), true), "ab");
   EXPECT_EQ(h.screen.text(1), std::string(78, 'p') + "? ");
   EXPECT_EQ(h.row(2), "ab");
   EXPECT_EQ(h.screen.cursorRow(), 3);
@@ -165,7 +165,7 @@ TEST(RedirectedQuestions, WriteThePromptTheTypedLineAndTheMessages) {
   for (const Case& c : cases) {
     ConsoleHarness h(false, true);
     h.type(c.typed);
-    h.console.askNumber(" N ", true);
+    h.questions.askNumber(" N ", true);
     EXPECT_EQ(h.device.output, c.bytes) << c.typed;
   }
 }
@@ -173,8 +173,8 @@ TEST(RedirectedQuestions, WriteThePromptTheTypedLineAndTheMessages) {
 TEST(RedirectedQuestions, TheScreenShowsOnlyTheTypedLinesOneToARow) {
   ConsoleHarness h(false, true);
   h.type("abc\r5\r");
-  h.console.printText("heading", true);
-  EXPECT_EQ(h.console.askNumber(" N ", true), 5);
+  h.console.printText("heading", LineEnd::end);
+  EXPECT_EQ(h.questions.askNumber(" N ", true), 5);
   EXPECT_EQ(h.row(1), "abc");
   EXPECT_EQ(h.row(2), "5");
   EXPECT_EQ(h.row(3), "");
@@ -185,8 +185,8 @@ TEST(RedirectedQuestions, ALongPromptAndAnswerStayOnOneLine) {
   const std::string prompt(90, 'p');
   const std::string typed(100, 'a');
   h.type(typed + "\r");
-  h.console.printText("xy", false);
-  EXPECT_EQ(h.console.askText(prompt, false), typed);
+  h.console.printText("xy", LineEnd::stay);
+  EXPECT_EQ(h.questions.askText(prompt, false), typed);
   EXPECT_EQ(h.device.output, "xy" + prompt + typed + "\r\n");
 }
 
@@ -219,8 +219,8 @@ TEST(RedirectedInput, LinesEndWithCrLfCrOrLf) {
   for (const Case& c : cases) {
     ConsoleHarness h(true, false);
     h.device.input = c.input;
-    for (double answer : c.answers) EXPECT_EQ(h.console.askNumber("", false), answer) << c.name;
-    EXPECT_EQ(h.exitStatusOf([&] { h.console.askNumber("", false); }), error::inputPastEndOfFile)
+    for (double answer : c.answers) EXPECT_EQ(h.questions.askNumber("", false), answer) << c.name;
+    EXPECT_EQ(h.exitStatusOf([&] { h.questions.askNumber("", false); }), error::inputPastEndOfFile)
         << c.name;
   }
 }
@@ -228,21 +228,22 @@ TEST(RedirectedInput, LinesEndWithCrLfCrOrLf) {
 TEST(RedirectedInput, EndOfInputInsideALineIsInputPastEndOfFile) {
   ConsoleHarness h(false, false);
   h.device.input = "5\r\n12";
-  EXPECT_EQ(h.console.askNumber("N? ", false), 5);
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askNumber("N? ", false); }), error::inputPastEndOfFile);
+  EXPECT_EQ(h.questions.askNumber("N? ", false), 5);
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askNumber("N? ", false); }),
+            error::inputPastEndOfFile);
   EXPECT_EQ(h.device.output, "N? 5\r\nN? \r\n" + failureReport(62, Step::firstClear) + "\r\n");
 }
 
 TEST(RedirectedInput, Byte3BreaksAfterTheTypedText) {
   ConsoleHarness h(true, false);
   h.device.input = "12\x0b\x03";
-  EXPECT_EQ(h.exitStatusOf([&] { h.console.askText("> ", false); }), breakExitStatus);
+  EXPECT_EQ(h.exitStatusOf([&] { h.questions.askText("> ", false); }), breakExitStatus);
   EXPECT_EQ(h.row(1), "> 12*Break*");
   EXPECT_EQ(h.row(2), "");  // no key prompt: the input is not the console
 
   ConsoleHarness redirected(false, false);
   redirected.device.input = "12\x03";
-  EXPECT_EQ(redirected.exitStatusOf([&] { redirected.console.askText("> ", false); }),
+  EXPECT_EQ(redirected.exitStatusOf([&] { redirected.questions.askText("> ", false); }),
             breakExitStatus);
   EXPECT_EQ(redirected.device.output, "> *Break*");
 }
@@ -258,14 +259,14 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
   bool outputIsConsole() const override { return true; }
   bool inputIsConsole() const override { return false; }
   void writeOutput(std::string_view) override {}
-  int readInputByte() override {
+  InputByte readInputByte() override {
     if (position == signalAt && !signalled) {
       signalled = true;
       if (onSignal) onSignal();
-      return inputInterrupted;
+      return {InputByte::State::interrupted};
     }
-    if (position == input.size()) return inputEnded;
-    return static_cast<unsigned char>(input[position++]);
+    if (position == input.size()) return {InputByte::State::ended};
+    return {InputByte::State::byte, static_cast<std::uint8_t>(input[position++])};
   }
   void present(Screen&, PresentReason) override {}
   void restoreConsole() override {}
@@ -277,15 +278,15 @@ struct SignalledRun {
   KeyRequests requests;
   SignalledDevice device;
   Console console{screen, keys, device};
-  RunSupervisor supervisor{console, requests, device};
-  SignalledRun() { console.attach(supervisor); }
+  RunSupervisor supervisor{console, keys, requests, device};
+  Questions questions{console, supervisor};
 };
 
 TEST(RedirectedInput, AnInterruptedReadIsReadAgain) {
   SignalledRun run;
   run.device.input = "5\r";
   run.device.signalAt = 1;
-  EXPECT_EQ(run.console.askNumber("", false), 5);
+  EXPECT_EQ(run.questions.askNumber("", false), 5);
   EXPECT_TRUE(run.device.signalled);
 }
 
@@ -295,7 +296,7 @@ TEST(RedirectedInput, ABreakSignalledDuringALineIsWrittenAfterTheTypedText) {
   run.device.signalAt = 3;
   run.device.onSignal = [&] { run.requests.breakRequest = true; };
   try {
-    run.console.askText("> ", false);
+    run.questions.askText("> ", false);
     ADD_FAILURE() << "the break did not end the run";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.exitStatus, breakExitStatus);
@@ -309,7 +310,7 @@ TEST(RedirectedInput, ATerminationSignalEndsTheRunAtOnce) {
   run.device.signalAt = 1;
   run.device.onSignal = [&] { run.requests.terminateSignal = 15; };
   try {
-    run.console.askText("", false);
+    run.questions.askText("", false);
     ADD_FAILURE() << "the signal did not end the run";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.exitStatus, 128 + 15);

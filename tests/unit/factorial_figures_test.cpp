@@ -9,7 +9,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 TEST(FactorialFigures, CountsDigitsAndTrailingZeros) {
   struct Case {
@@ -66,7 +66,7 @@ TEST(FactorialFigures, EachPassPrintsItsOwnZeroCount) {
 
 TEST(FactorialFigures, ABreakRequestEndsTheRunBeforeAnyLine) {
   ConsoleHarness h(false, false);
-  h.console.printText("      FINE ", true);
+  h.console.printText("      FINE ", LineEnd::end);
   h.requests.breakRequest = true;
   EXPECT_EQ(h.exitStatusOf([&] { printFigures(19, " 19", h.console, h.supervisor); }),
             breakExitStatus);

@@ -10,7 +10,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 // The cells in use, from the top down, as the listing reads them.
 std::vector<double> cellsFromTop(const GroupArray& groups) {

@@ -67,8 +67,8 @@ TEST(KeyDecoder, PlainAndControlBytes) {
       {"Ctrl+H", "\x08", {ch(8, ctrl)}},
       {"Ctrl+C", "\x03", {ch(3, ctrl)}},
       {"Ctrl+J", "\n", {ch(10, ctrl)}},
-      {"Ctrl+\\ break byte", "\x1c", {ch(terminalBreakByte, ctrl)}},
-      {"Ctrl+S pause byte", "\x13", {ch(terminalPauseByte, ctrl)}},
+      {"Ctrl+\\ is the break key, Ctrl+Break", "\x1c", {ext(scan::scrollLock, ctrl)}},
+      {"Ctrl+S is the pause key, Ctrl+Num Lock", "\x13", {ext(scan::numLock, ctrl)}},
       {"Ctrl+] and Ctrl+_", "\x1d\x1f", {ch(29, ctrl), ch(31, ctrl)}},
       {"NUL is Ctrl+2", std::string(1, '\0'), {ext(3, ctrl)}},
   });

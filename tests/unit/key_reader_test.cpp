@@ -68,7 +68,7 @@ TEST(KeyReader, QueuesDecodedKeysInOrderAfterTheHandler) {
       [&](const KeyEvent& key) {
         std::lock_guard lock(mutex);
         handled.push_back(key);
-        return key != characterKey(terminalBreakByte, ctrl);  // the handler swallows this one
+        return key != extendedKey(scan::scrollLock, ctrl);  // the handler swallows this one
       },
       keyboard.ends[0], wake, [] {});
   reader.start();
@@ -81,7 +81,7 @@ TEST(KeyReader, QueuesDecodedKeysInOrderAfterTheHandler) {
   EXPECT_TRUE(keys.empty());
   std::lock_guard lock(mutex);
   ASSERT_EQ(handled.size(), 5u);
-  EXPECT_EQ(handled[2], characterKey(terminalBreakByte, ctrl));
+  EXPECT_EQ(handled[2], extendedKey(scan::scrollLock, ctrl));
 }
 
 TEST(KeyReader, ALoneEscapeComesOnceNoSequenceFollows) {

@@ -347,10 +347,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RendererScrolling,
                          ::testing::Values(ScrollCase{25, 80, 700}, ScrollCase{24, 80, 300},
                                            ScrollCase{40, 100, 300}, ScrollCase{20, 60, 300},
                                            ScrollCase{25, 80, 20}, ScrollCase{3, 30, 50}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows) + "_" +
-                                  std::to_string(info.param.lines) + "lines";
+                         [](const auto& size) {
+                           return std::to_string(size.param.columns) + "x" +
+                                  std::to_string(size.param.rows) + "_" +
+                                  std::to_string(size.param.lines) + "lines";
                          });
 
 TEST(Renderer, RowsThatScrollBetweenShowingsKeepTheirFinalContent) {

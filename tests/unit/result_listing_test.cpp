@@ -11,7 +11,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 constexpr std::string_view heading19 = "                 il valore di 19! \x8a il seguente:";
 
@@ -80,7 +80,7 @@ TEST(ListResult, WritesTheSmallResultsWholeToAStream) {
 
 TEST(ListResult, ClearsTheScreenAndFillsRowsWithElevenGroups) {
   ConsoleHarness h;
-  h.console.printText("left from before", true);
+  h.console.printText("left from before", LineEnd::end);
   listResult(*arrayOf({1216, 4510040, 8832000}), " 19", "", h.console, h.supervisor);
   EXPECT_EQ(h.row(1), heading19);
   EXPECT_EQ(h.row(2), "");
@@ -189,6 +189,22 @@ TEST(ListResult, KeysTypedEarlyEndThePausesAtOnce) {
   listResult(*arrayOfGroups(821), " 19", "222", h.console, h.supervisor);
   EXPECT_TRUE(h.keys.empty());
   EXPECT_EQ(h.device.output, streamListing(" 19", 821));
+}
+
+// The wait at a pause runs no interruption check, but SIGTERM or SIGHUP
+// still ends it, with no key and nothing more printed.
+TEST(ListResult, ATerminationRequestEndsAPauseThatWaitsForAKey) {
+  ConsoleHarness h(false, true);
+  h.device.onPresent = [&](Screen&, PresentReason reason) {
+    if (reason != PresentReason::beforeWait) return;
+    h.requests.terminateSignal = 15;
+    h.keys.wake();
+  };
+  EXPECT_EQ(h.exitStatusOf(
+                [&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.supervisor); }),
+            128 + 15);
+  EXPECT_EQ(h.device.output.find("FINE"), std::string::npos);
+  EXPECT_EQ(h.device.restores, 1);
 }
 
 TEST(ListResult, ABreakRequestEndsTheListingBeforeItsNextStep) {

@@ -9,7 +9,7 @@
 namespace fattoriale {
 namespace {
 
-using testing::ConsoleHarness;
+using harness::ConsoleHarness;
 
 constexpr KeyModifiers ctrl{.ctrl = true};
 constexpr KeyModifiers ctrlAlt{.ctrl = true, .alt = true};
@@ -31,13 +31,13 @@ struct HandlerCase {
 
 TEST(KeyboardHandler, AppliesTheFirstRuleThatFits) {
   const HandlerCase cases[] = {
-      {"terminal pause key",
-       characterKey(terminalPauseByte, ctrl),
+      {"Ctrl+S as a character is an ordinary key",
+       characterKey(19, ctrl),
        false,
-       false,
-       {false, true, false}},
-      {"terminal pause key while held",
-       characterKey(terminalPauseByte, ctrl),
+       true,
+       {false, false, false}},
+      {"Ctrl+Num Lock while held",
+       extendedKey(scan::numLock, ctrl),
        true,
        false,
        {false, false, true}},
@@ -47,13 +47,13 @@ TEST(KeyboardHandler, AppliesTheFirstRuleThatFits) {
        false,
        false,
        {false, false, false}},
-      {"terminal break key",
-       characterKey(terminalBreakByte, ctrl),
+      {"Ctrl+\\ as a character is an ordinary key",
+       characterKey(28, ctrl),
        false,
-       false,
-       {true, false, false}},
+       true,
+       {false, false, false}},
       {"break key while held resumes",
-       characterKey(terminalBreakByte, ctrl),
+       extendedKey(scan::scrollLock, ctrl),
        true,
        false,
        {false, true, true}},
@@ -98,7 +98,7 @@ TEST(CheckInterrupt, ReturnsAtOnceWithNothingPending) {
 
 TEST(CheckInterrupt, PauseThenBreakBeforeOneCheckEndsTheRun) {
   ConsoleHarness h;
-  h.console.printText("attendere, prego", true);
+  h.console.printText("attendere, prego", LineEnd::end);
   h.requests.pauseRequest = true;
   h.requests.breakRequest = true;
   h.keys.close();
@@ -113,14 +113,14 @@ TEST(CheckInterrupt, BreakKeyWhileHeldResumesAndASecondBreakEnds) {
   std::thread keyboard([&] {
     // Wait until the main thread is held, then press the break key.
     while (!h.requests.paused) std::this_thread::yield();
-    handleKeyEvent(h.requests, characterKey(terminalBreakByte, ctrl));
+    handleKeyEvent(h.requests, extendedKey(scan::scrollLock, ctrl));
     h.keys.wake();
   });
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
   keyboard.join();
   EXPECT_FALSE(h.requests.paused);
 
-  handleKeyEvent(h.requests, characterKey(terminalBreakByte, ctrl));
+  handleKeyEvent(h.requests, extendedKey(scan::scrollLock, ctrl));
   h.keys.close();
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), breakExitStatus);
 }
@@ -148,7 +148,7 @@ TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
 
 TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
   ConsoleHarness h;
-  h.console.printText("12345", false);
+  h.console.printText("12345", LineEnd::stay);
   h.type("x");  // typed ahead: discarded, so it cannot end the prompt
   std::thread keyboard([&] {
     while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
@@ -167,8 +167,8 @@ TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
   ConsoleHarness h;
   std::thread keyboard([&] {
     while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
-    for (KeyEvent key : {characterKey(terminalBreakByte, ctrl),
-                         characterKey(terminalPauseByte, ctrl), characterKey('k')}) {
+    for (KeyEvent key : {extendedKey(scan::scrollLock, ctrl), extendedKey(scan::numLock, ctrl),
+                         characterKey('k')}) {
       if (handleKeyEvent(h.requests, key)) h.keys.push(key);
       h.keys.wake();
     }
@@ -180,7 +180,7 @@ TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
 
 TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
   ConsoleHarness h(false, true);
-  h.console.printText("1216", false);
+  h.console.printText("1216", LineEnd::stay);
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   EXPECT_EQ(h.device.output, "1216*Break*");
 }
@@ -222,7 +222,7 @@ TEST(FailureReport, NamesTheLabelOfTheStepAndTheModule) {
 
 TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
   ConsoleHarness h;
-  h.console.printText("N! =", false);
+  h.console.printText("N! =", LineEnd::stay);
   std::thread keyboard([&] {
     while (h.screen.text(4).rfind("Hit any key", 0) != 0) std::this_thread::yield();
     h.keys.push(characterKey(13));
@@ -247,7 +247,7 @@ TEST(ReportFailure, OnRedirectedStreamsWritesCrlfLinesAndNoPrompt) {
 
 TEST(EndProgram, WritesNothingAndExitsWithZero) {
   ConsoleHarness h;
-  h.console.printText("x", false);
+  h.console.printText("x", LineEnd::stay);
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.endProgram(); }), 0);
   EXPECT_EQ(h.row(1), "x");
   EXPECT_EQ(h.row(2), "");

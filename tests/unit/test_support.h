@@ -9,13 +9,64 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/console_device.h"
 #include "console/key_queue.h"
 #include "console/key_requests.h"
+#include "console/platform_interface.h"
+#include "console/questions.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
 
-namespace fattoriale::testing {
+namespace fattoriale::harness {
+
+// A key as a failure message names it: "Up", "Ctrl+C", "'a'", "scan 39".
+inline std::string keyName(const KeyEvent& key) {
+  struct Named {
+    std::uint8_t scanCode;
+    const char* name;
+  };
+  static constexpr Named names[] = {
+      {scan::ctrlAt, "Ctrl+2"},
+      {scan::shiftTab, "Shift+Tab"},
+      {scan::f1, "F1"},
+      {scan::f10, "F10"},
+      {scan::f11, "F11"},
+      {scan::f12, "F12"},
+      {scan::numLock, "Num Lock"},
+      {scan::scrollLock, "Scroll Lock"},
+      {scan::home, "Home"},
+      {scan::up, "Up"},
+      {scan::pageUp, "Page Up"},
+      {scan::left, "Left"},
+      {scan::right, "Right"},
+      {scan::end, "End"},
+      {scan::down, "Down"},
+      {scan::pageDown, "Page Down"},
+      {scan::insert, "Ins"},
+      {scan::del, "Del"},
+      {scan::ctrlLeft, "Ctrl+Left"},
+      {scan::ctrlRight, "Ctrl+Right"},
+      {scan::ctrlEnd, "Ctrl+End"},
+      {scan::ctrlHome, "Ctrl+Home"},
+      {scan::ctrlPageUp, "Ctrl+PgUp"},
+      {scan::ctrlPageDown, "Ctrl+PgDn"},
+      {scan::altMinus, "Alt+-"},
+      {scan::altEquals, "Alt+="},
+      {scan::capsLock, "Caps Lock"},
+  };
+  const std::string ctrl = key.modifiers.ctrl ? "Ctrl+" : "";
+  const std::string alt = key.modifiers.alt ? "Alt+" : "";
+  if (key.kind == KeyKind::extended) {
+    for (const Named& n : names) {
+      if (n.scanCode == key.code) return ctrl + alt + n.name;
+    }
+    return ctrl + alt + "scan " + std::to_string(key.code);
+  }
+  if (key.code >= 1 && key.code <= 26)
+    return "Ctrl+" + std::string(1, static_cast<char>('@' + key.code));
+  if (key.code >= 32 && key.code < 127)
+    return "'" + std::string(1, static_cast<char>(key.code)) + "'";
+  return "code " + std::to_string(key.code);
+}
 
 struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputConsole = true;
@@ -31,9 +82,9 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool outputIsConsole() const override { return outputConsole; }
   bool inputIsConsole() const override { return inputConsole; }
   void writeOutput(std::string_view bytes) override { output.append(bytes); }
-  int readInputByte() override {
-    if (inputPosition == input.size()) return inputEnded;
-    return static_cast<unsigned char>(input[inputPosition++]);
+  InputByte readInputByte() override {
+    if (inputPosition == input.size()) return {InputByte::State::ended};
+    return {InputByte::State::byte, static_cast<std::uint8_t>(input[inputPosition++])};
   }
   void present(Screen& screen, PresentReason reason) override {
     ++presents;
@@ -47,8 +98,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
 struct ConsoleHarness {
   explicit ConsoleHarness(bool outputConsole = true, bool inputConsole = true)
       : console(screen, keys, (setStreams(outputConsole, inputConsole), device)),
-        supervisor(console, requests, device) {
-    console.attach(supervisor);
+        supervisor(console, keys, requests, device),
+        questions{console, supervisor} {
     supervisor.setFinalPromptDelay(std::chrono::milliseconds(0));
   }
 
@@ -82,6 +133,7 @@ struct ConsoleHarness {
   FakeDevice device;
   Console console;
   RunSupervisor supervisor;
+  Questions questions;
 
  private:
   int setStreams(bool outputConsole, bool inputConsole) {
@@ -91,4 +143,4 @@ struct ConsoleHarness {
   }
 };
 
-}  // namespace fattoriale::testing
+}  // namespace fattoriale::harness

@@ -1,11 +1,11 @@
 // fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
 
+#include "app/command_line.h"
 #include "console/console.h"
 #include "console/key_queue.h"
 #include "console/key_requests.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
-#include "dialogue/command_line.h"
 #include "dialogue/factorial_dialogue.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
@@ -28,8 +28,7 @@ int runProgram() {
   });
   Screen screen;
   Console console(screen, keys, terminal);
-  RunSupervisor supervisor(console, requests, terminal);
-  console.attach(supervisor);
+  RunSupervisor supervisor(console, keys, requests, terminal);
   FactorialDialogue dialogue(console, supervisor, localTimeOfDay);
   try {
     dialogue.run();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace fattoriale {
+
+// Everything the program's core needs from the world outside: the real
+// terminal and clock in the platform layer, or a test's fakes. The core sees
+// the platform through these and nothing else.
+
+class Screen;
+
+// Why the console asks for the screen to be shown.
+enum class PresentReason : std::uint8_t {
+  beforeWait,  // a key is about to be waited for: show everything now
+  progress,    // output goes on: show it if the last showing is old enough
+  now,         // a long computation follows: show everything now
+};
+
+// One byte of a redirected standard input, or why there is none.
+struct InputByte {
+  enum class State : std::uint8_t { byte, ended, interrupted };
+  State state = State::byte;
+  std::uint8_t value = 0;  // meaningful for State::byte
+};
+
+// The text screen, the keyboard's redirected stand-in and the standard output.
+class ConsoleDevice {
+ public:
+  // Decided once, at start, from the standard streams.
+  virtual bool outputIsConsole() const = 0;
+  virtual bool inputIsConsole() const = 0;
+  // The standard output stream, used only while outputIsConsole() is false.
+  virtual void writeOutput(std::string_view bytes) = 0;
+  // The next byte of the standard input, used only while inputIsConsole() is
+  // false; interrupted when a signal came first (the requests may have changed).
+  virtual InputByte readInputByte() = 0;
+  virtual void present(Screen& screen, PresentReason reason) = 0;
+
+ protected:
+  ~ConsoleDevice() = default;
+};
+
+// What the supervisor needs at the end of the run.
+class RunEnvironment {
+ public:
+  // Puts the terminal back exactly as it was found. Safe to call twice.
+  virtual void restoreConsole() = 0;
+
+ protected:
+  ~RunEnvironment() = default;
+};
+
+// The time of day, as the clock of the elapsed-time line reads it.
+struct TimeOfDay {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+};
+
+}  // namespace fattoriale
