@@ -78,7 +78,7 @@ double sweepPortable(double* cells, int first, int end, double factor, double ca
 // one lane (the top lane's into the next register's lane 0) to become the
 // carry of the cell above.
 __attribute__((target("avx2,fma"))) double sweepVector(double* cells, int first, int end,
-                                                      double factor, double carry) {
+                                                       double factor, double carry) {
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d r = _mm256_set1_pd(reciprocal);
   const __m256d b = _mm256_set1_pd(base);
@@ -113,7 +113,9 @@ double sweepVector(double* cells, int first, int end, double factor, double carr
   return sweepPortable(cells, first, end, factor, carry);
 }
 
-bool vectorSweepAvailable() { return false; }
+bool vectorSweepAvailable() {
+  return false;
+}
 
 #endif
 

@@ -112,9 +112,10 @@ constexpr int roundUpToStep(int cells) {
 }
 inline constexpr int workCapacity = roundUpToStep(lastFittingTop + 2);
 
-// Between two interruption checks a pass sweeps one block: 1024 cells take
-// about 0.4 microseconds on the vector path and 1 on the portable one, so a
-// break or pause request waits far less than a millisecond.
+// Between two interruption checks a pass sweeps one block of 1024 cells:
+// measured 0.22 microseconds on the vector sweep and 0.70 on the portable
+// one (the last pass for 13500, five blocks, in the benchmark), so a break
+// or pause request acts within a microsecond.
 inline constexpr int blockCells = 1024;
 static_assert(blockCells % cellsPerStep == 0);
 

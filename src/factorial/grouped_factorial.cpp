@@ -23,7 +23,9 @@ static_assert(UINT64_MAX / carrySave::workBase > 10 * powersOfTen.back());
 
 }  // namespace
 
-bool vectorPathAvailable() { return carrySave::vectorSweepAvailable(); }
+bool vectorPathAvailable() {
+  return carrySave::vectorSweepAvailable();
+}
 
 carrySave::SweepBlock sweepFor(EnginePath path) {
   if (path != EnginePath::portable && vectorPathAvailable()) return &carrySave::sweepVector;

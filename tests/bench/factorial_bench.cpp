@@ -100,7 +100,8 @@ inline void combinedStep(std::uint32_t* cells, int m, int last, std::uint64_t fa
 // Multiplies cells 0..last by factor, factor + 1, ..., one sweep each,
 // checking for interruption before every combined step, as it did.
 template <std::size_t sweeps>
-void sweepTogether(std::uint32_t* cells, int last, std::uint64_t factor, RunSupervisor& supervisor) {
+void sweepTogether(std::uint32_t* cells, int last, std::uint64_t factor,
+                   RunSupervisor& supervisor) {
   constexpr auto order = std::make_index_sequence<sweeps>();
   constexpr int trail = static_cast<int>(sweeps) - 1;
   std::array<std::uint64_t, sweeps> carry{};
@@ -207,11 +208,14 @@ void engineOnPath(benchmark::State& state, EnginePath path) {
     }
     benchmark::DoNotOptimize(groups->cells.data());
   }
-  if (!sameResult(*groups, plainResult())) state.SkipWithError("the engine and the plain sweep disagree");
+  if (!sameResult(*groups, plainResult()))
+    state.SkipWithError("the engine and the plain sweep disagree");
   countCellSteps(state);
 }
 
-void ComputeFactorial(benchmark::State& state) { engineOnPath(state, EnginePath::automatic); }
+void ComputeFactorial(benchmark::State& state) {
+  engineOnPath(state, EnginePath::automatic);
+}
 BENCHMARK(ComputeFactorial)->Unit(benchmark::kMillisecond);
 
 void ComputeFactorialPortable(benchmark::State& state) {
@@ -280,10 +284,14 @@ void LastPassOnPath(benchmark::State& state, EnginePath path) {
       benchmark::Counter(blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void LastPass(benchmark::State& state) { LastPassOnPath(state, EnginePath::automatic); }
+void LastPass(benchmark::State& state) {
+  LastPassOnPath(state, EnginePath::automatic);
+}
 BENCHMARK(LastPass)->Unit(benchmark::kMicrosecond);
 
-void LastPassPortable(benchmark::State& state) { LastPassOnPath(state, EnginePath::portable); }
+void LastPassPortable(benchmark::State& state) {
+  LastPassOnPath(state, EnginePath::portable);
+}
 BENCHMARK(LastPassPortable)->Unit(benchmark::kMicrosecond);
 
 void ListingAndFigures(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ struct NRange {
   double last;
 };
 
+void PrintTo(const NRange& range, std::ostream* out) {
+  *out << range.first << " to " << range.last;
+}
+
 class EveryN : public ::testing::TestWithParam<NRange> {};
 
 TEST_P(EveryN, BothSweepsGiveTheFactorialAfterEveryPass) {
@@ -119,16 +124,17 @@ TEST_P(EveryN, BothSweepsGiveTheFactorialAfterEveryPass) {
   }
 }
 
+std::string rangeName(const ::testing::TestParamInfo<NRange>& range) {
+  return "From" + std::to_string(static_cast<int>(range.param.first)) + "To" +
+         std::to_string(static_cast<int>(range.param.last));
+}
+
 // Ranges of about the same work, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(ComputeFactorialOracle, EveryN,
-                         ::testing::Values(NRange{19, 5000}, NRange{5001, 7500},
-                                           NRange{7501, 9300}, NRange{9301, 10700},
-                                           NRange{10701, 11900}, NRange{11901, 12750},
-                                           NRange{12751, 13500}),
-                         [](const ::testing::TestParamInfo<NRange>& info) {
-                           return "From" + std::to_string(static_cast<int>(info.param.first)) +
-                                  "To" + std::to_string(static_cast<int>(info.param.last));
-                         });
+                         ::testing::Values(NRange{19, 5000}, NRange{5001, 7500}, NRange{7501, 9300},
+                                           NRange{9301, 10700}, NRange{10701, 11900},
+                                           NRange{11901, 12750}, NRange{12751, 13500}),
+                         rangeName);
 
 void expectEngineExact(GroupArray& groups, double n) {
   Integer factorial;

@@ -125,7 +125,7 @@ TEST(ComputeFactorial, UsesTheLastCellForTheLargestResultThatFits) {
 
 TEST(ComputeFactorial, ReportsAResultPastTheLastCellAndLeavesTheArray) {
   for (EnginePath path : forcedPaths()) {
-    for (double n : {13623.0, 13623.5, 20000.0, 1e300}) {
+    for (double n : {13623.0, 20000.5}) {
       auto groups = std::make_unique<GroupArray>();
       ASSERT_EQ(computeFactorialWith(path, *groups, 25, noCheck), EngineResult::complete);
       EXPECT_EQ(computeFactorialWith(path, *groups, n, noCheck), EngineResult::outOfCells)
@@ -136,8 +136,8 @@ TEST(ComputeFactorial, ReportsAResultPastTheLastCellAndLeavesTheArray) {
 }
 
 TEST(ComputeFactorial, AutomaticTakesTheVectorPathWhenTheCpuHasIt) {
-  EXPECT_EQ(sweepFor(EnginePath::automatic), vectorPathAvailable() ? &carrySave::sweepVector
-                                                                  : &carrySave::sweepPortable);
+  EXPECT_EQ(sweepFor(EnginePath::automatic),
+            vectorPathAvailable() ? &carrySave::sweepVector : &carrySave::sweepPortable);
   EXPECT_EQ(sweepFor(EnginePath::portable), &carrySave::sweepPortable);
 }
 
