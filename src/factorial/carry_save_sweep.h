@@ -127,9 +127,10 @@ struct WorkCells {
 // 18! in two cells, every other cell 0.
 void startWork(WorkCells& work);
 
-// Multiplies cells first..end-1 by factor; carry is the q of cell first - 1
-// (0 for cell 0). Returns the q of cell end - 1. The vector sweep needs
-// first and end in whole steps of cellsPerStep and the vector unit present.
+// Multiplies cells first..end-1, at most one block, by factor; carry is the
+// q of cell first - 1 (0 for cell 0). Returns the q of cell end - 1. The
+// vector sweep needs first and end in whole steps of cellsPerStep and a CPU
+// with AVX2 and FMA. Both give the same cells.
 using SweepBlock = double (*)(double* cells, int first, int end, double factor, double carry);
 double sweepPortable(double* cells, int first, int end, double factor, double carry);
 double sweepVector(double* cells, int first, int end, double factor, double carry);

@@ -26,7 +26,8 @@ bool vectorPathAvailable();
 carrySave::SweepBlock sweepFor(EnginePath path);
 
 // The result into the groups: one exact carry sweep, then the digits
-// regrouped by seven. Cells above the new top are left as they were.
+// regrouped by seven. Cells above the new top carry no meaning: they may
+// still hold groups of an earlier result.
 void copyOut(const carrySave::WorkCells& work, GroupArray& groups);
 // 18! split once into two cells, the high one of nine digits: the array
 // when no pass is made.
