@@ -109,7 +109,10 @@ void FactorialDialogue::computeAndReport() {
   if (state_.n > smallRoadLimit) {
     supervisor_.enterStep(Step::engine);
     console_.flush();
-    computeFactorial(groups_, state_.n, supervisor_);
+    if (computeFactorial(groups_, state_.n, [this] { supervisor_.checkInterrupt(); }) ==
+        EngineResult::outOfCells) {
+      supervisor_.reportFailure(error::subscriptOutOfRange, Step::engine);
+    }
     listResult(groups_, state_.nText, state_.pagingAnswer, console_, supervisor_);
     printFigures(state_.n, state_.nText, console_, supervisor_);
     return;

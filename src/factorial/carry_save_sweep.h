@@ -1,0 +1,157 @@
+#pragma once
+
+// The engine's working copy and the sweep of one pass over it.
+//
+// A pass multiplies every cell by the factor. Instead of carrying from each
+// cell into the next as it goes, a cell keeps the low part of its own
+// product and takes the high part of the product of the cell below it, both
+// formed from the values before the pass (a carry-save pass). No cell of a
+// pass then waits for another, so a pass is one vector loop. The cells are
+// not kept below the base: they may exceed it by a bounded amount, and one
+// exact carry sweep at the end turns them into the digit groups.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace fattoriale::carrySave {
+
+// Eleven digits a cell: fewer cells than the groups of seven, and still
+// every product exact (below).
+inline constexpr std::uint64_t workBase = 100'000'000'000;
+inline constexpr int workDigits = 11;
+
+// The digits a result may have: what 7201 groups of seven hold.
+inline constexpr int resultDigitLimit = 7201 * 7;
+
+// A pass splits p = cell * factor as q * workBase + low with
+// q = floor(p * reciprocal), the reciprocal being 1 / workBase rounded down:
+// floor(2^89 / workBase) * 2^-89. Between 2^36 and 2^37 the base makes that
+// numerator a 53-bit integer, so the reciprocal is an exact double, below
+// 1 / workBase by less than 2^-89, that is by less than 2^-52 of it.
+constexpr std::uint64_t powerOfTwoOver(int exponent, std::uint64_t divisor) {
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 1;
+  for (int bit = 0; bit < exponent; ++bit) {
+    remainder *= 2;
+    quotient *= 2;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      quotient += 1;
+    }
+  }
+  return quotient;
+}
+inline constexpr std::uint64_t twoTo52 = std::uint64_t{1} << 52;
+inline constexpr std::uint64_t twoTo53 = std::uint64_t{1} << 53;
+static_assert(workBase > std::uint64_t{1} << 36 && workBase < std::uint64_t{1} << 37);
+inline constexpr std::uint64_t reciprocalNumerator = powerOfTwoOver(89, workBase);
+static_assert(reciprocalNumerator >= twoTo52 && reciprocalNumerator < twoTo53);
+inline constexpr double reciprocal =
+    static_cast<double>(reciprocalNumerator) / 18'446'744'073'709'551'616.0 / 33'554'432.0;
+
+// The digits of k! are at least 1 + the sum of floor(log10 i) for i <= k.
+constexpr int factorialDigitsAtLeast(std::uint64_t k) {
+  int digits = 1;
+  for (std::uint64_t i = 2; i <= k; ++i) {
+    for (std::uint64_t rest = i; rest >= 10; rest /= 10) ++digits;
+  }
+  return digits;
+}
+
+// The bounds. Write B for workBase, r for the reciprocal, M for
+// largestFactor and C for cellLimit.
+//
+// Factors. The driver stops at the first factor whose product no longer
+// fits; M! does not fit, so no pass multiplies by more than M.
+//
+// Cells. Before every pass every cell is below C. The seed's cells are. In
+// a pass p = cell * factor <= (C - 1) * M < 2^53: an exact whole number.
+// Its split is q = floor(fl(p * r)). Let k = floor(p / B). Above:
+// p <= (k + 1) * B - 1, so p * r <= p / B <= k + 1 - 1/B; doubles below 2^16
+// lie at most 2^-37 apart, so rounding adds at most 2^-38, less than 1/B
+// as B < 2^37, and q <= k.
+// Below: r > 1/B - 2^-89 > (1/B) * (1 - 2^-52) as 1/B > 2^-37, so
+// p * r >= (p / B) * (1 - 2^-52) >= k - k * 2^-52 > k - 1, and k - 1
+// is a double, so rounding keeps fl(p * r) >= k - 1 and q >= k - 1. So
+// q is k or k - 1, and low = p - q * B (q * B <= p, both exact, so the
+// difference is exact) lies in [0, 2B). The new cell is low plus the q of
+// the cell below: at most 2B - 1 + carryLimit <= C - 1, again below C.
+// The invariant thus holds by itself for every factor up to M: the passes
+// never need a normalisation, only the copy into groups at the end does.
+//
+// Top. If a pass leaves q = 0 for the top cell, its low part is the whole
+// product, above 0: the top cell never falls to 0, it only gains one above.
+inline constexpr std::uint64_t largestFactor = 1 << 14;
+static_assert(factorialDigitsAtLeast(largestFactor) > resultDigitLimit);
+inline constexpr std::uint64_t cellLimit = 2 * workBase + 4 * largestFactor;
+inline constexpr std::uint64_t largestProduct = (cellLimit - 1) * largestFactor;
+static_assert(largestProduct < twoTo53);
+inline constexpr std::uint64_t carryLimit = largestProduct / workBase;
+static_assert(carryLimit + 2 < std::uint64_t{1} << 16);  // p * r below 2^16, q fits in 32 bits
+static_assert(2 * workBase - 1 + carryLimit <= cellLimit - 1);
+
+// 18! = 64,023 * B + 73,705,728,000.
+inline constexpr std::uint64_t seedHigh = 64'023;
+inline constexpr std::uint64_t seedLow = 73'705'728'000;
+static_assert(seedHigh < cellLimit && seedLow < cellLimit);
+
+// Every cell below C < 3B makes the copy worth less than
+// 3B * B^(top + 1) / (B - 1) < 4 * B^(top + 1): at most 11 * (top + 1) + 1
+// digits. Up to lastSureTop the result fits without counting its digits.
+static_assert(cellLimit < 3 * workBase);
+inline constexpr int lastSureTop = (resultDigitLimit - 1) / workDigits - 1;
+
+// A result that fits has a top cell of at least 1, so at most
+// 11 * top + 1 digits: its top is at most lastFittingTop. The next pass
+// writes up to one cell above it, rounded up to whole vector steps.
+inline constexpr int cellsPerStep = 8;
+inline constexpr int lastFittingTop = (resultDigitLimit - 1) / workDigits;
+constexpr int roundUpToStep(int cells) {
+  return (cells + cellsPerStep - 1) / cellsPerStep * cellsPerStep;
+}
+inline constexpr int workCapacity = roundUpToStep(lastFittingTop + 2);
+
+// Between two interruption checks a pass sweeps one block of 1024 cells:
+// measured 0.22 microseconds on the vector sweep and 0.70 on the portable
+// one (the last pass for 13500, five blocks, in the benchmark), so a break
+// or pause request acts within a microsecond.
+inline constexpr int blockCells = 1024;
+static_assert(blockCells % cellsPerStep == 0);
+
+struct WorkCells {
+  alignas(32) std::array<double, workCapacity> cells;  // every cell above top is 0
+  int top;
+};
+
+// 18! in two cells, every other cell 0.
+void startWork(WorkCells& work);
+
+// Multiplies cells first..end-1, at most one block, by factor; carry is the
+// q of cell first - 1 (0 for cell 0). Returns the q of cell end - 1. The
+// vector sweep needs first and end in whole steps of cellsPerStep and a CPU
+// with AVX2 and FMA. Both give the same cells.
+using SweepBlock = double (*)(double* cells, int first, int end, double factor, double carry);
+double sweepPortable(double* cells, int first, int end, double factor, double carry);
+double sweepVector(double* cells, int first, int end, double factor, double carry);
+bool vectorSweepAvailable();
+
+// After the sweep: moves the top up when the pass filled the cell above it;
+// false when the result no longer fits in the group array.
+[[nodiscard]] bool closePass(WorkCells& work);
+
+// One pass with factor: the sweep block by block, checking for
+// interruption between blocks, then the new top.
+template <typename InterruptCheck>
+[[nodiscard]] bool runPass(WorkCells& work, SweepBlock sweep, double factor,
+                           InterruptCheck& checkInterrupt) {
+  const int end = roundUpToStep(work.top + 2);
+  double carry = sweep(work.cells.data(), 0, std::min(blockCells, end), factor, 0);
+  for (int first = blockCells; first < end; first += blockCells) {
+    checkInterrupt();
+    carry = sweep(work.cells.data(), first, std::min(first + blockCells, end), factor, carry);
+  }
+  return closePass(work);
+}
+
+}  // namespace fattoriale::carrySave
