@@ -4,9 +4,13 @@ The expected bytes in the tests are worked out by hand from how the program
 lays out its dialogue: CRLF line ends, code page 437 letters as single bytes,
 each typed line written after its prompt."""
 
+import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import listing_oracle  # noqa: E402
 
 # Factorials of thousands of digits are turned into text whole.
 sys.set_int_max_str_digits(0)
@@ -107,25 +111,12 @@ def paging_offer(n, answer: bytes) -> bytes:
     return bytes(s.out) + b" " + answer + CRLF
 
 
-def digit_groups(n):
-    """The groups of seven digits of the factorial of the whole part of n,
-    most significant first, computed with Python's own big integers."""
-    import math
-    digits = str(math.factorial(int(n)))
-    if 18 <= n < 19:  # no multiplication pass: the nine-digit seed cell stands whole
-        return [digits[:9].encode(), digits[9:].encode()]
-    head = len(digits) % 7 or 7
-    groups = [digits[:head].rjust(7)]
-    groups += [digits[i:i + 7] for i in range(head, len(digits), 7)]
-    return [g.encode() for g in groups]
-
-
 def listing(n) -> bytes:
     s = Stream()
     s.item(b"                 il valore di").item(n_text(n)).item(b"! \x8a il seguente:", True)
     s.item(b"", True)
-    for group in digit_groups(n):
-        s.item(group)
+    for group in listing_oracle.digit_groups(n):
+        s.item(group.encode())
     s.item(b"      FINE ", True)
     return bytes(s.out)
 

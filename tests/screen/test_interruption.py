@@ -1,7 +1,6 @@
 """The break key, Ctrl+C, the pause key and SIGTERM in a real terminal: what
 the screen shows, the exit status, and the terminal left as it was found."""
 
-import math
 import os
 import signal
 import sys
@@ -9,18 +8,14 @@ import unittest
 
 from tmux_harness import FIRST_PROMPT, Tmux, exited, program_from_argv, start, wait_for_exit
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from listing_oracle import digit_groups  # noqa: E402
+
 PROGRAM = program_from_argv()
-sys.set_int_max_str_digits(0)
 
 KEY_PROMPT = "Hit any key to return to system"
 BREAK_KEY = "C-\\"
 PAUSE_KEY = "C-s"
-
-
-def groups_of(n):
-    digits = str(math.factorial(n))
-    head = len(digits) % 7 or 7
-    return [digits[:head].rjust(7)] + [digits[i:i + 7] for i in range(head, len(digits), 7)]
 
 
 class Interruption(unittest.TestCase):
@@ -67,7 +62,7 @@ class Interruption(unittest.TestCase):
         self.tmux.wait_for_text("digita 222")
         self.tmux.type("222")
         self.tmux.keys("Enter")
-        groups = groups_of(13500)
+        groups = digit_groups(13500)
         page_end = "".join(groups[407:410])  # the 38th row of digits holds 3 groups
         self.tmux.wait_for(lambda rows: rows[23] == page_end, "the first pause")
         self.tmux.keys(BREAK_KEY)
@@ -85,7 +80,7 @@ class Interruption(unittest.TestCase):
         self.tmux.wait_for_text("digita 222")
         self.tmux.type("222")
         self.tmux.keys("Enter")
-        groups = groups_of(1200)
+        groups = digit_groups(1200)
         page_end = "".join(groups[407:410])
         self.tmux.wait_for(lambda rows: rows[23] == page_end, "the pause after 410 groups")
         # The pause key, then a key that ends the listing's own wait: the
