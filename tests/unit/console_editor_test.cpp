@@ -305,6 +305,41 @@ TEST(LineEditor, DeletingAtTheStartOfAWrappedRowBlanksThatRowsFirstCell) {
   EXPECT_EQ(h.row(2), " z") << "d is blanked, the cell after it untouched";
 }
 
+// The console on its own, with no supervisor: it reports what a line came
+// to and leaves the break and the failure report to its caller.
+TEST(AskLine, ReportsATypedBreakAndEndedInputWithTheCursorAfterTheText) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    bool closeKeyboard;
+    LineOutcome outcome;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Enter", t("12") + Enter, false, LineOutcome::entered, "12"},
+      {"Ctrl+C after Home", t("123") + Home + ctrl('C'), false, LineOutcome::breakTyped, "123"},
+      {"the keyboard gone", t("45") + Left, true, LineOutcome::inputEnded, "45"},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    KeyQueue keys;
+    harness::FakeDevice device;
+    Console console(screen, keys, device);
+    for (const KeyEvent& k : c.keys) keys.push(k);
+    if (c.closeKeyboard) keys.close();
+    int checks = 0;
+    const TypedLine line = console.askLine("> ", false, [&] { ++checks; });
+    EXPECT_EQ(line.outcome, c.outcome) << c.name;
+    EXPECT_EQ(line.text, c.text) << c.name;
+    EXPECT_GT(checks, 0) << c.name << ": the check runs while keys are awaited";
+    const int lineEndRow = c.outcome == LineOutcome::entered ? 2 : 1;
+    EXPECT_EQ(screen.cursorRow(), lineEndRow) << c.name << ": a line end only after Enter";
+    if (c.outcome != LineOutcome::entered) {
+      EXPECT_EQ(screen.cursorColumn(), 3 + static_cast<int>(c.text.size())) << c.name;
+    }
+  }
+}
+
 // Every line length, from both a first and a late column, with the edits
 // that shorten a line at its end or empty it: the screen must show exactly
 // the prompt and what is left, and no edit may touch a cell outside a row.
