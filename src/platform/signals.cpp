@@ -73,6 +73,13 @@ void setHandler(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void setIgnored(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 void setDefault(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -116,7 +123,13 @@ void blockCaughtSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void stopProcessForShell() {
+bool stopProcessForShell(bool wholeJob) {
+  if (wholeJob) {
+    // The others of the job stop; this process ignores that signal (so it
+    // is dropped at once, on no other thread) and stops below.
+    setIgnored(SIGTSTP);
+    kill(0, SIGTSTP);
+  }
   // Sent to this thread alone, with the default action: the whole process
   // stops before raise returns, and goes on from here after SIGCONT.
   setDefault(SIGTSTP);
@@ -127,6 +140,11 @@ void stopProcessForShell() {
   raise(SIGTSTP);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   setHandler(SIGTSTP, onSignal, 0);
+  // A stop ends with SIGCONT, which this thread blocks: it is still pending
+  // or has already been noted by the thread that took it.
+  sigset_t pending;
+  sigpending(&pending);
+  return signalNotes().continued.load() || sigismember(&pending, SIGCONT) == 1;
 }
 
 }  // namespace fattoriale
