@@ -5,7 +5,7 @@
 set -euo pipefail
 
 needed=(cmake g++ ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-        tmux clang libclang-rt-14-dev clang-format file)
+        tmux clang libclang-rt-14-dev clang-format file locales)
 if [ "${1:-}" = "--run-only" ]; then needed=(cmake g++ ninja-build); fi
 
 missing=()

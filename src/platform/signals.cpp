@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace fattoriale {
 namespace {
@@ -87,6 +89,21 @@ void setDefault(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
+// A stop ends with SIGCONT, which this thread blocks: it is pending, or the
+// thread that took it notes it in a moment. None within a while: there was
+// no stop.
+bool continuedAfterStop() {
+  constexpr auto wait = std::chrono::milliseconds(100);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    sigset_t pending;
+    sigpending(&pending);
+    if (signalNotes().continued.load() || sigismember(&pending, SIGCONT) == 1) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 SignalNotes& signalNotes() {
@@ -140,11 +157,7 @@ bool stopProcessForShell(bool wholeJob) {
   raise(SIGTSTP);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   setHandler(SIGTSTP, onSignal, 0);
-  // A stop ends with SIGCONT, which this thread blocks: it is still pending
-  // or has already been noted by the thread that took it.
-  sigset_t pending;
-  sigpending(&pending);
-  return signalNotes().continued.load() || sigismember(&pending, SIGCONT) == 1;
+  return continuedAfterStop();
 }
 
 }  // namespace fattoriale
