@@ -73,7 +73,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // those that hand the terminal back, into frameBytes_.
   void draw(const std::deque<Screen::Row>& scrolled);
   void drawLeave();
+  // On the reader thread: an answer to the queries of the start.
   void noteReply(const TerminalReply& reply);
+  // Until the answers are all in, or replyWait after the start at most.
   void awaitReplies();
   // Under the lock: sends bytes to the terminal the screen is drawn on.
   void sendToTerminal(const std::string& bytes);
@@ -104,7 +106,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   std::atomic<bool> active_{false};  // drawing and raw mode in force
   bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
   std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
-  std::atomic<int> cursorStyle_{0};  // the style to hand back: the terminal's answer
+  std::atomic<int> cursorStyle_{0};  // the style to hand back: the answer, or the reset (0)
 
   // The answers to the start's queries, from the reader thread.
   std::mutex replyLock_;

@@ -52,7 +52,6 @@ inline constexpr std::string_view askCursorStyle = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view askDeviceAttributes = "\x1b[c";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view eraseTypedCharacter = "\b \b";
-inline constexpr int terminalsOwnCursorStyle = 0;
 
 void appendCursorPosition(std::string& out, int row, int column);
 void appendScrollRegion(std::string& out, int top, int bottom);
