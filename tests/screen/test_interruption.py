@@ -43,6 +43,8 @@ class Interruption(unittest.TestCase):
 
     def test_break_key_at_a_question_after_typed_characters(self):
         self.tmux.type("12")
+        # The break key acts at once: keys not yet read would be dropped.
+        self.tmux.wait_for_row(1, FIRST_PROMPT + "12")
         self.tmux.keys(BREAK_KEY)
         rows = self.tmux.wait_for_row(2, KEY_PROMPT)
         self.assertEqual(rows[0], FIRST_PROMPT + "12*Break*")

@@ -90,6 +90,7 @@ class DumbTerminal(unittest.TestCase):
     def test_no_term_at_all_and_the_break_key(self):
         self.start("env -u TERM")
         self.t.type("12")
+        self.t.wait_for_row(2, h.FIRST_PROMPT + "12")  # the break key drops keys not yet read
         self.t.keys("C-\\")
         self.t.wait_for_text(KEY_PROMPT)
         self.t.press_until_exit(self.pid, "x")

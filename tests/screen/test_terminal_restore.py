@@ -49,6 +49,8 @@ class WaysOut(unittest.TestCase):
     def test_break_key_at_a_question(self):
         self.start()
         self.t.type("12")
+        # The break key acts at once: keys not yet read would be dropped.
+        self.t.wait_for_row(1, h.FIRST_PROMPT + "12")
         self.t.keys("C-\\")
         self.t.wait_for_row(2, KEY_PROMPT)
         self.t.press_until_exit(self.pid)

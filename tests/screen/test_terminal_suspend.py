@@ -57,7 +57,7 @@ class Suspend(unittest.TestCase):
         pid = self.t.child_pid(os.path.basename(PROGRAM))
         cat = self.t.child_pid("cat")
         self.t.type("7")
-        self.t.wait_for_text("7")
+        self.t.wait_for_row(1, "7")  # the echo: the rest goes to the file
         self.stop_with_ctrl_z(pid)
         self.t.wait_until(lambda: h.process_state(cat) == "T", "the rest of the job to stop")
         self.t.run("fg")
