@@ -22,15 +22,31 @@ void Screen::putRun(int row, int column, std::string_view text) {
   });
 }
 
-void Screen::scrollWindow() {
+void Screen::keepScrolledOff(const Row& row) {
   if (scrolledOff_.size() == scrolledOffLimit) scrolledOff_.pop_front();
-  scrolledOff_.push_back(rows_[0]);
+  scrolledOff_.push_back(row);
+}
+
+void Screen::scrollWindow() {
+  keepScrolledOff(rows_[0]);
   std::move(rows_.begin() + 1, rows_.begin() + windowRows, rows_.begin());
   rows_[windowRows - 1].fill(Cell{});
   ++scrollCount_;
 }
 
+int Screen::rowsInUse() const {
+  const int cursorRows = cursorColumn_ > 1 ? cursorRow_ : cursorRow_ - 1;
+  int used = std::min(cursorRows, windowRows);
+  for (int r = windowRows; r > used; --r) {
+    const Row& cells = rows_[static_cast<std::size_t>(r - 1)];
+    if (std::any_of(cells.begin(), cells.end(), [](Cell c) { return c != Cell{}; })) return r;
+  }
+  return used;
+}
+
 void Screen::clear() {
+  const int used = rowsInUse();
+  for (int r = 0; r < used; ++r) keepScrolledOff(rows_[static_cast<std::size_t>(r)]);
   for (Row& r : rows_) r.fill(Cell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;

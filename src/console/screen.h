@@ -49,6 +49,8 @@ class Screen {
   void putRun(int row, int column, std::string_view text);
   // Rows 2-24 move up one row, row 24 becomes blank, row 25 stays.
   void scrollWindow();
+  // Every row blank, the cursor home. The window's rows in use leave as if
+  // scrolled off (see scrolledOff).
   void clear();
 
   int cursorRow() const { return cursorRow_; }
@@ -60,8 +62,11 @@ class Screen {
   void beep() { ++beeps_; }
   std::uint64_t beeps() const { return beeps_; }
 
-  // Rows that left the top of the window since the terminal layer last took
-  // them, oldest first, with the content they had when they left.
+  // Rows that left the window since the terminal layer last took them,
+  // oldest first, with the content they had when they left: each row that
+  // scrolled off its top, and on a clear the rows in use (down to the
+  // cursor's row or the last row with text, whichever is lower), so that
+  // the terminal can keep earlier screens in its scrollback too.
   std::deque<Row>& scrolledOff() { return scrolledOff_; }
   std::uint64_t scrollCount() const { return scrollCount_; }
 
@@ -72,6 +77,8 @@ class Screen {
   static constexpr std::size_t scrolledOffLimit = 8192;
   // The array index of a row or column counted from 1.
   static constexpr std::size_t index(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
+  int rowsInUse() const;
+  void keepScrolledOff(const Row& row);
   std::array<Row, rows> rows_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -44,15 +44,16 @@ inline constexpr std::array<char32_t, 256> cp437CodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,  // 0xF8
 };
 
-// A glyph as UTF-8: one to three bytes (every glyph lies in the BMP).
-struct Utf8Glyph {
+// A glyph as the bytes a terminal takes: one to three in UTF-8 (every glyph
+// lies in the BMP), one in any other character set.
+struct Glyph {
   std::array<char, 3> bytes{};
   std::uint8_t length = 0;
   constexpr std::string_view view() const { return {bytes.data(), length}; }
 };
 
-constexpr Utf8Glyph encodeUtf8(char32_t c) {
-  Utf8Glyph g;
+constexpr Glyph encodeUtf8(char32_t c) {
+  Glyph g;
   if (c < 0x80) {
     g.bytes[0] = static_cast<char>(c);
     g.length = 1;
@@ -69,8 +70,10 @@ constexpr Utf8Glyph encodeUtf8(char32_t c) {
   return g;
 }
 
-inline constexpr std::array<Utf8Glyph, 256> cp437Utf8 = [] {
-  std::array<Utf8Glyph, 256> table{};
+using GlyphTable = std::array<Glyph, 256>;
+
+inline constexpr GlyphTable cp437Utf8 = [] {
+  GlyphTable table{};
   for (std::size_t b = 0; b < table.size(); ++b) table[b] = encodeUtf8(cp437CodePoints[b]);
   return table;
 }();

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 
 namespace fattoriale {
@@ -16,12 +18,19 @@ constexpr std::uint8_t breakByte = 28;
 constexpr std::uint8_t pauseByte = 19;
 constexpr std::uint8_t delByte = 0x7F;
 constexpr std::size_t longestSequence = 32;
+constexpr std::size_t longestString = 64;
 
 // One step of decoding: how many bytes it took and the key they made, if any.
 // A length of 0 means the bytes so far start a sequence that is not complete.
+// A reply to one of the program's queries is no key at all.
 struct Step {
+  constexpr Step() = default;
+  constexpr Step(std::size_t bytes, std::optional<KeyEvent> typed,
+                 std::optional<TerminalReply> answer = std::nullopt)
+      : length(bytes), key(typed), reply(answer) {}
   std::size_t length = 0;
   std::optional<KeyEvent> key;
+  std::optional<TerminalReply> reply;
 };
 constexpr Step incomplete{};
 
@@ -248,6 +257,9 @@ Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
   const std::uint8_t final = byteAt(s, i);
   if (!isFinalByte(final)) return {i - start, std::nullopt};  // cut short: drop, go on at the byte
   const std::size_t length = i + 1 - start;
+  if (final == 'c' && parametersEnd > parametersStart && s[parametersStart] == '?') {
+    return {length, std::nullopt, TerminalReply{TerminalReply::Kind::deviceAttributes}};
+  }
   if (parametersEnd != i) return {length, std::nullopt};
   const Parameters p = parseParameters(s.substr(parametersStart, parametersEnd - parametersStart));
   if (!p.valid) return {length, std::nullopt};
@@ -291,6 +303,33 @@ Step parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   return {length, std::nullopt};
 }
 
+// The body of a DECRQSS answer about the cursor style: "1$r" N " q", or
+// "0$r" when the terminal took the query as invalid.
+std::optional<TerminalReply> cursorStyleReply(std::string_view body) {
+  using Kind = TerminalReply::Kind;
+  if (body.starts_with("0$r")) return TerminalReply{Kind::cursorStyleUnknown};
+  if (!body.starts_with("1$r") || !body.ends_with(" q")) return std::nullopt;
+  const std::string_view number = body.substr(3, body.size() - 5);
+  if (number.size() > 1 || (number.size() == 1 && (number[0] < '0' || number[0] > '6'))) {
+    return TerminalReply{Kind::cursorStyleUnknown};
+  }
+  return TerminalReply{Kind::cursorStyle, number.empty() ? 0 : number[0] - '0'};
+}
+
+// ESC P ... ESC \, a device control string: how terminals answer some
+// queries. Consumed whole, never typed.
+Step parseDcs(std::string_view s, std::size_t start, bool atDeadline) {
+  const std::size_t end = s.find("\x1b\\", start + 2);
+  if (end == std::string_view::npos) {
+    const std::size_t length = s.size() - start;
+    if (length >= longestString) return {length, std::nullopt};
+    if (!atDeadline) return incomplete;
+    if (length == 2) return {2, altKey('P')};  // ESC P and nothing more: Alt+Shift+P
+    return {length, std::nullopt};
+  }
+  return {end + 2 - start, std::nullopt, cursorStyleReply(s.substr(start + 2, end - start - 2))};
+}
+
 // A UTF-8 character: its code page 437 byte, or nothing when the page lacks it.
 Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   const std::uint8_t lead = byteAt(s, start);
@@ -310,27 +349,37 @@ Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   return {length, std::nullopt};
 }
 
-Step parseEscape(std::string_view s, std::size_t start, bool atDeadline) {
+// A typed character at or above 128, in the terminal's character set.
+Step parseCharacter(std::string_view s, std::size_t start, bool atDeadline,
+                    const Charset* charset) {
+  if (charset == nullptr || charset->isUtf8()) return parseUtf8(s, start, atDeadline);
+  const TypedCharacter c = charset->typed(s.substr(start), atDeadline);
+  if (c.byte) return {c.length, characterKey(*c.byte)};
+  return {c.length, std::nullopt};
+}
+
+Step parseEscape(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
   if (start + 1 == s.size()) {
     return atDeadline ? Step{1, characterKey(escByte)} : incomplete;
   }
   const std::uint8_t next = byteAt(s, start + 1);
   if (next == '[') return parseCsi(s, start, atDeadline);
   if (next == 'O') return parseSs3(s, start, atDeadline);
+  if (next == 'P') return parseDcs(s, start, atDeadline);
   // Esc followed by a control key or another Esc: two keys typed quickly.
   if (next < 0x20 || next == delByte) return {1, characterKey(escByte)};
   if (next < 0x80) return {2, altKey(next)};
-  const Step character = parseUtf8(s, start + 1, atDeadline);
+  const Step character = parseCharacter(s, start + 1, atDeadline, charset);
   if (character.length == 0) return incomplete;
   return {1 + character.length, std::nullopt};  // Alt with a letter the PC has no code for
 }
 
-Step parseAt(std::string_view s, std::size_t start, bool atDeadline) {
+Step parseAt(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
   const std::uint8_t c = byteAt(s, start);
-  if (c == escByte) return parseEscape(s, start, atDeadline);
+  if (c == escByte) return parseEscape(s, start, atDeadline, charset);
   if (c < 0x20 || c == delByte) return {1, controlKey(c)};
   if (c < 0x80) return {1, characterKey(c)};
-  return parseUtf8(s, start, atDeadline);
+  return parseCharacter(s, start, atDeadline, charset);
 }
 
 }  // namespace
@@ -338,9 +387,10 @@ Step parseAt(std::string_view s, std::size_t start, bool atDeadline) {
 std::size_t KeyDecoder::decode(std::vector<KeyEvent>& out, bool atDeadline) {
   std::size_t i = 0;
   while (i < pending_.size()) {
-    const Step step = parseAt(pending_, i, atDeadline);
+    const Step step = parseAt(pending_, i, atDeadline, charset_);
     if (step.length == 0) break;
     if (step.key) out.push_back(*step.key);
+    if (step.reply) replies_.push_back(*step.reply);
     i += step.length;
   }
   pending_.erase(0, i);
@@ -366,6 +416,10 @@ std::vector<KeyEvent> KeyDecoder::expire(Time now) {
   std::vector<KeyEvent> keys;
   if (!pending_.empty() && now >= pendingSince_ + sequenceWait) decode(keys, true);
   return keys;
+}
+
+std::vector<TerminalReply> KeyDecoder::takeReplies() {
+  return std::exchange(replies_, {});
 }
 
 }  // namespace fattoriale

@@ -7,18 +7,18 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/key_decoder.h"
 #include "platform/signals.h"
 
 namespace fattoriale {
 
 KeyReader::KeyReader(KeyQueue& keys, KeyHandler handler, int inputFd, const WakePipe& pipe,
-                     std::function<void()> onWake)
+                     std::function<void()> onWake, KeyboardSetup setup)
     : keys_(keys),
       handler_(std::move(handler)),
       inputFd_(inputFd),
       pipe_(pipe),
-      onWake_(std::move(onWake)) {}
+      onWake_(std::move(onWake)),
+      setup_(std::move(setup)) {}
 
 void KeyReader::start() {
   thread_ = std::thread([this] {
@@ -34,9 +34,13 @@ void KeyReader::stop() {
   thread_.join();
 }
 
-void KeyReader::deliver(const std::vector<KeyEvent>& events) {
-  for (const KeyEvent& key : events) {
+void KeyReader::deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder) {
+  for (const KeyEvent& typed : events) {
+    const KeyEvent key = setup_.translate ? setup_.translate(typed) : typed;
     if (handler_(key)) keys_.push(key);
+  }
+  for (const TerminalReply& reply : decoder.takeReplies()) {
+    if (setup_.onReply) setup_.onReply(reply);
   }
 }
 
@@ -46,7 +50,7 @@ void KeyReader::run() {
   const auto elapsed = [origin] {
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - origin);
   };
-  KeyDecoder decoder;
+  KeyDecoder decoder(setup_.charset);
   int input = inputFd_;
   // select, not poll: poll does not take terminal devices on macOS.
   while (!quit_.load()) {
@@ -78,15 +82,15 @@ void KeyReader::run() {
       char bytes[256];
       const ssize_t got = ::read(input, bytes, sizeof bytes);
       if (got > 0) {
-        deliver(decoder.feed({bytes, static_cast<std::size_t>(got)}, elapsed()));
+        deliver(decoder.feed({bytes, static_cast<std::size_t>(got)}, elapsed()), decoder);
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: no key will ever come.
-        deliver(decoder.expire(milliseconds::max()));
+        deliver(decoder.expire(milliseconds::max()), decoder);
         input = -1;
         keys_.close();
       }
     }
-    deliver(decoder.expire(elapsed()));
+    deliver(decoder.expire(elapsed()), decoder);
   }
 }
 

@@ -7,9 +7,21 @@
 
 #include "console/key_event.h"
 #include "console/key_queue.h"
+#include "platform/key_decoder.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
+
+class Charset;
+
+// What the reader knows of the terminal the keys come from.
+struct KeyboardSetup {
+  const Charset* charset = nullptr;  // typed bytes above 127 in this set; UTF-8 when null
+  // Applied to every key before the handler sees it.
+  std::function<KeyEvent(const KeyEvent&)> translate;
+  // Runs for every answer to a query that came in among the keys.
+  std::function<void(const TerminalReply&)> onReply;
+};
 
 // The keyboard's own thread: it sleeps until the terminal sends bytes or the
 // wake pipe rouses it, decodes the bytes into keys, runs the keyboard handler
@@ -21,7 +33,7 @@ class KeyReader {
   // inputFd is the terminal that keys come from, or -1 to wait only for the
   // wake pipe; onWake runs on this thread after every wake-up.
   KeyReader(KeyQueue& keys, KeyHandler handler, int inputFd, const WakePipe& pipe,
-            std::function<void()> onWake);
+            std::function<void()> onWake, KeyboardSetup setup = {});
   ~KeyReader() { stop(); }
   KeyReader(const KeyReader&) = delete;
   KeyReader& operator=(const KeyReader&) = delete;
@@ -32,13 +44,14 @@ class KeyReader {
 
  private:
   void run();
-  void deliver(const std::vector<KeyEvent>& events);
+  void deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder);
 
   KeyQueue& keys_;
   KeyHandler handler_;
   int inputFd_;
   const WakePipe& pipe_;
   std::function<void()> onWake_;
+  KeyboardSetup setup_;
   std::atomic<bool> quit_{false};
   std::thread thread_;
 };

@@ -4,12 +4,13 @@
 
 namespace fattoriale {
 
-bool RawMode::enter(int fd) {
+bool RawMode::enter(int fd, bool lineFeedIsEnter) {
   if (tcgetattr(fd, &saved_) != 0) return false;
   fd_ = fd;
   raw_ = saved_;
   raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
   raw_.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  if (lineFeedIsEnter) raw_.c_iflag |= INLCR;
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
   reenter();
@@ -20,6 +21,13 @@ void RawMode::reenter() {
   if (fd_ < 0) return;
   // TCSANOW: keys typed before the program was ready stay queued.
   if (tcsetattr(fd_, TCSANOW, &raw_) == 0) on_.store(true);
+}
+
+std::optional<std::uint8_t> RawMode::suspendByte() const {
+  if (fd_ < 0 || (saved_.c_lflag & ISIG) == 0) return std::nullopt;
+  const cc_t key = saved_.c_cc[VSUSP];
+  if (key == _POSIX_VDISABLE) return std::nullopt;
+  return static_cast<std::uint8_t>(key);
 }
 
 void RawMode::restore() {

@@ -3,6 +3,8 @@
 #include <termios.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 
 namespace fattoriale {
 
@@ -12,11 +14,15 @@ namespace fattoriale {
 class RawMode {
  public:
   // Saves the settings of fd and enters raw mode. False when fd is no terminal.
-  bool enter(int fd);
+  // With lineFeedIsEnter the terminal turns a typed line feed into CR.
+  bool enter(int fd, bool lineFeedIsEnter = false);
   // Raw mode again over the same saved settings, after a stop.
   void reenter();
   // The saved settings back. Async-signal-safe; harmless when already done.
   void restore();
+  // The byte that suspended the job in the settings found at start (Ctrl+Z
+  // as a rule), when they had one.
+  std::optional<std::uint8_t> suspendByte() const;
 
  private:
   int fd_ = -1;

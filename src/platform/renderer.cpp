@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/size_message.h"
 #include "platform/terminal_codes.h"
 
 namespace fattoriale {
@@ -11,6 +11,10 @@ namespace {
 // Unchanged cells between two changed runs of a row that are cheaper to send
 // again than to skip with a cursor position.
 constexpr int rewriteGap = 4;
+
+// Rows kept for the scrollback while the terminal is too small: as many as
+// the screen model itself keeps between two showings.
+constexpr std::size_t heldBackLimit = 8192;
 
 std::uint8_t shownAs(std::uint8_t character) {
   return character == 0 || character == 255 ? std::uint8_t{' '} : character;
@@ -25,6 +29,9 @@ int shownRows(const TerminalView& view) {
 }
 int shownColumns(const TerminalView& view) {
   return std::min(Screen::columns, view.width);
+}
+bool tooSmall(const TerminalView& view) {
+  return !showsWholeScreen({view.height, view.width});
 }
 
 class Painter {
@@ -108,6 +115,30 @@ class Painter {
     view_.cursorColumn = 1;
   }
 
+  // Every visible row blank but the message's, which stand centred. Drawn
+  // whole once for each size: the renderer keeps no cells of it.
+  void drawSizeMessage() {
+    const std::vector<std::string> lines = sizeMessage({view_.height, view_.width});
+    const int top = std::max(0, (view_.height - static_cast<int>(lines.size())) / 2);
+    for (int r = 1; r <= view_.height; ++r) {
+      moveTo(r, 1);
+      out_.append(codes::eraseToEndOfRow);
+      const int line = r - 1 - top;
+      if (line < 0 || line >= static_cast<int>(lines.size())) continue;
+      const std::string& text = lines[static_cast<std::size_t>(line)];
+      const int length = std::min(static_cast<int>(text.size()), view_.width);
+      if (length == 0) continue;
+      moveTo(r, (view_.width - length) / 2 + 1);
+      for (int c = 0; c < length; ++c) {
+        out_.append(
+            (*view_.glyphs)[static_cast<std::uint8_t>(text[static_cast<std::size_t>(c)])].view());
+      }
+      view_.cursorColumn = 0;
+    }
+    view_.rowKnown.fill(false);
+    view_.sizeMessageShown = true;
+  }
+
   void showCursor(const Frame& frame) {
     if (frame.cursorShape == CursorShape::hidden) {
       if (view_.cursorVisible != false) out_.append(codes::hideCursor);
@@ -131,7 +162,7 @@ class Painter {
     TerminalView::Glyphs& have = view_.rows[row - 1];
     for (int c = from; c <= to; ++c) {
       const std::uint8_t glyph = shownAs(target[c - 1].character);
-      out_.append(glyphUtf8(glyph));
+      out_.append((*view_.glyphs)[glyph].view());
       have[c - 1] = glyph;
     }
     // Without wrap the cursor stays on the last column; trust no terminal on it.
@@ -162,7 +193,14 @@ TerminalView unknownView(int height, int width, std::uint64_t beeps) {
   return view;
 }
 
-void renderStart(TerminalView& view, std::string& out) {
+void forgetContent(TerminalView& view, int height, int width) {
+  TerminalView fresh = unknownView(height, width, view.beeps);
+  fresh.glyphs = view.glyphs;
+  fresh.heldBack = std::move(view.heldBack);
+  view = std::move(fresh);
+}
+
+void renderStart(TerminalView& view, bool askCursorStyle, std::string& out) {
   out.append(codes::clearDisplay);
   for (auto& row : view.rows) row.fill(' ');
   view.rowKnown.fill(true);
@@ -170,28 +208,38 @@ void renderStart(TerminalView& view, std::string& out) {
   painter.setModes();
   out.append(codes::hideCursor);
   view.cursorVisible = false;
+  if (askCursorStyle) {
+    out.append(codes::askCursorStyle);
+    out.append(codes::askDeviceAttributes);
+  }
 }
 
-void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
-                 std::string& out) {
+namespace {
+
+void drawScreen(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+                std::string& out) {
   Painter painter(view, out);
   if (!view.modesSet) painter.setModes();
+  view.sizeMessageShown = false;
 
   const int bottom = scrollBottom(view);
-  if (!scrolled.empty()) {
+  if (!scrolled.empty() || !view.heldBack.empty()) {
     // The rows that left, then the window as it is now, form one stream: the
     // terminal first shows the stream's first rows, then each line feed sends
     // one row into the scrollback and the next row of the stream is drawn at
     // the bottom of the region.
-    const std::size_t count = scrolled.size();
+    const std::size_t held = view.heldBack.size();
+    const std::size_t count = held + scrolled.size();
     const auto stream = [&](std::size_t i) -> const Screen::Row& {
-      return i < count ? scrolled[i] : frame.rows[i - count];
+      if (i < held) return view.heldBack[i];
+      return i < count ? scrolled[i - held] : frame.rows[i - count];
     };
     for (int r = 1; r <= bottom; ++r) painter.drawRow(r, stream(static_cast<std::size_t>(r - 1)));
     for (std::size_t i = 0; i < count; ++i) {
       painter.scrollUp();
       painter.drawRow(bottom, stream(static_cast<std::size_t>(bottom) + i));
     }
+    view.heldBack.clear();
   }
   for (int r = 1; r <= shownRows(view); ++r) painter.drawRow(r, frame.rows[r - 1]);
 
@@ -199,14 +247,41 @@ void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen
   painter.showCursor(frame);
 }
 
+void holdBack(TerminalView& view, const std::deque<Screen::Row>& scrolled) {
+  for (const Screen::Row& row : scrolled) {
+    if (view.heldBack.size() == heldBackLimit) view.heldBack.pop_front();
+    view.heldBack.push_back(row);
+  }
+}
+
+}  // namespace
+
+void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+                 std::string& out) {
+  if (!tooSmall(view)) {
+    drawScreen(view, frame, scrolled, out);
+    return;
+  }
+  holdBack(view, scrolled);
+  Painter painter(view, out);
+  if (!view.modesSet) painter.setModes();
+  if (!view.sizeMessageShown) painter.drawSizeMessage();
+  for (; view.beeps < frame.beeps; ++view.beeps) out.append(codes::bell);
+  Frame hidden;
+  painter.showCursor(hidden);
+}
+
 int exitRow(const Frame& frame) {
   return frame.cursorColumn > 1 ? frame.cursorRow + 1 : frame.cursorRow;
 }
 
-void renderLeave(TerminalView& view, const Frame& frame, std::string& out) {
+void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out) {
+  // The program's last screen, as far as it fits, rather than a message
+  // about a run that is over.
+  if (view.sizeMessageShown) drawScreen(view, frame, {}, out);
   out.append(codes::resetScrollRegion);
   out.append(codes::wrapOn);
-  out.append(codes::defaultCursor);
+  codes::appendCursorStyle(out, cursorStyle);
   out.append(codes::showCursor);
   out.append(codes::keypadNumeric);
   const int row = exitRow(frame);
@@ -216,7 +291,7 @@ void renderLeave(TerminalView& view, const Frame& frame, std::string& out) {
     codes::appendCursorPosition(out, view.height, 1);
     for (int r = row; r > view.height; --r) out.append(codes::lineFeed);
   }
-  view = unknownView(view.height, view.width, view.beeps);
+  forgetContent(view, view.height, view.width);
 }
 
 }  // namespace fattoriale

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "platform/cp437.h"
 
 namespace fattoriale {
 
@@ -22,7 +23,8 @@ struct Frame {
 Frame takeFrame(const Screen& screen);
 
 // What the terminal shows, as far as the program knows: the renderer's memory
-// of the bytes it sent. Only the top-left 25x80 cells are ever drawn.
+// of the bytes it sent. Only the top-left 25x80 cells are ever drawn, except
+// for the size message of a terminal too small for them.
 struct TerminalView {
   using Glyphs = std::array<std::uint8_t, Screen::columns>;  // bytes, blanks made ' '
   int height = Screen::rows;
@@ -34,29 +36,42 @@ struct TerminalView {
   int cursorColumn = 0;  // 0: not known
   std::optional<bool> cursorVisible;
   std::optional<CursorShape> cursorShape;
+  bool sizeMessageShown = false;
+
+  // These last for the whole run, whatever happens to the content.
+  const GlyphTable* glyphs = &cp437Utf8;  // the bytes of each glyph in the terminal's set
   std::uint64_t beeps = 0;
+  // Rows that left the window while the terminal was too small for the
+  // screen: they go into its scrollback once it is large enough again.
+  std::deque<Screen::Row> heldBack;
 };
 
 // A terminal of that size whose content is not known: the next render draws
 // every row afresh (after a start, a resize or a stop).
 TerminalView unknownView(int height, int width, std::uint64_t beeps);
+// The same for a terminal already in use, keeping what lasts for the run.
+void forgetContent(TerminalView& view, int height, int width);
 
-// The bytes that clear the terminal and set the modes, once at start.
-void renderStart(TerminalView& view, std::string& out);
+// The bytes that clear the terminal and set the modes, once at start; with
+// askCursorStyle also the query of the cursor style in force, followed by a
+// query that every terminal answers, so that the answers' end is known.
+void renderStart(TerminalView& view, bool askCursorStyle, std::string& out);
 
 // The bytes that bring the terminal from `view` to `frame`, drawing only what
-// changed. `scrolled` are the rows that left the top of the window since the
-// last render, oldest first: they go into the terminal's scrollback, in order,
-// with the content they had when they left.
+// changed. `scrolled` are the rows that left the window since the last
+// render, oldest first: they go into the terminal's scrollback, in order,
+// with the content they had when they left. A terminal smaller than 80x24
+// shows the size message instead, and the rows wait in view.heldBack.
 void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
                  std::string& out);
 
 // The bytes that hand the terminal back: whole-screen scrolling, wrap on, the
-// terminal's own cursor shown at the start of the row where what follows
-// goes: the console cursor's row when it stands at column 1, else the row
-// below it, so that a shell prompt never lands inside the program's last
-// line. The screen itself stays as it is.
+// cursor style found at start (the DECSCUSR parameter, 0 for the terminal's
+// own) shown at the start of the row where what follows goes: the console
+// cursor's row when it stands at column 1, else the row below it, so that a
+// shell prompt never lands inside the program's last line. The screen itself
+// stays as it is; a size message gives way to as much of the screen as fits.
 int exitRow(const Frame& frame);
-void renderLeave(TerminalView& view, const Frame& frame, std::string& out);
+void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out);
 
 }  // namespace fattoriale

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace fattoriale {
 namespace {
@@ -73,11 +75,33 @@ void setHandler(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void setIgnored(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 void setDefault(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
+}
+
+// A stop ends with SIGCONT, which this thread blocks: it is pending, or the
+// thread that took it notes it in a moment. None within a while: there was
+// no stop.
+bool continuedAfterStop() {
+  constexpr auto wait = std::chrono::milliseconds(100);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    sigset_t pending;
+    sigpending(&pending);
+    if (signalNotes().continued.load() || sigismember(&pending, SIGCONT) == 1) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace
@@ -116,7 +140,13 @@ void blockCaughtSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void stopProcessForShell() {
+bool stopProcessForShell(bool wholeJob) {
+  if (wholeJob) {
+    // The others of the job stop; this process ignores that signal (so it
+    // is dropped at once, on no other thread) and stops below.
+    setIgnored(SIGTSTP);
+    kill(0, SIGTSTP);
+  }
   // Sent to this thread alone, with the default action: the whole process
   // stops before raise returns, and goes on from here after SIGCONT.
   setDefault(SIGTSTP);
@@ -127,6 +157,7 @@ void stopProcessForShell() {
   raise(SIGTSTP);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   setHandler(SIGTSTP, onSignal, 0);
+  return continuedAfterStop();
 }
 
 }  // namespace fattoriale

@@ -30,7 +30,10 @@ void removeSignalHandlers();
 // catches, so that they reach the main thread and interrupt its reads there.
 void blockCaughtSignals();
 
-// Lets the default action of SIGTSTP stop the process once, then catches it again.
-void stopProcessForShell();
+// Lets the default action of SIGTSTP stop the process once, then catches it
+// again. With wholeJob the rest of the process group stops too, as on the
+// terminal's own suspend key. False when nothing stopped: a process group
+// with no shell to continue it (orphaned) ignores the stop.
+bool stopProcessForShell(bool wholeJob);
 
 }  // namespace fattoriale

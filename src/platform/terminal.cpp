@@ -17,10 +17,6 @@
 namespace fattoriale {
 namespace {
 
-constexpr std::string_view sizeWarning =
-    "fattoriale: il terminale deve avere almeno 80 colonne e 24 righe per mostrare tutto lo "
-    "schermo\n";
-
 std::atomic<Terminal*> liveTerminal{nullptr};
 std::terminate_handler previousTerminate = nullptr;
 
@@ -47,12 +43,16 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
                         &Terminal::crashRestore);
   if (!terminalInUse) return;  // a pure filter: nothing of the terminal runs
 
+  charset_ = Charset::ofLocale();
   if (outputIsConsole_) {
     drawFd_ = 1;
   } else {
     drawFd_ = openTerminalForDrawing();
     ownsDrawFd_ = drawFd_ >= 0;
   }
+  lineMode_ = drawFd_ >= 0 && cannotMoveCursor(std::getenv("TERM"));
+  // The answer comes among the keys: only a terminal the keys come from can give it.
+  asksCursorStyle_ = drawFd_ >= 0 && inputIsConsole_ && !lineMode_;
   liveTerminal.store(this);
   previousTerminate = std::set_terminate([] {
     crashRestore();
@@ -73,16 +73,41 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
 
   if (drawFd_ >= 0) {
     const TerminalSize size = terminalSize(drawFd_);
-    if (!showsWholeScreen(size)) writeAll(2, sizeWarning);
     view_ = unknownView(size.rows, size.columns, 0);
+    view_.glyphs = &charset_.glyphs();
+    lines_.glyphs = &charset_.glyphs();
   }
-  if (inputIsConsole_) rawMode_.enter(0);
+  // A terminal with no cursor to move is mostly an editor's shell buffer,
+  // which ends a typed line with a line feed.
+  if (inputIsConsole_) rawMode_.enter(0, lineMode_);
   active_.store(true);
   if (drawFd_ >= 0) startDrawing();
 
-  reader_ = std::make_unique<KeyReader>(keys, std::move(handler), inputIsConsole_ ? 0 : -1,
-                                        wakePipe_, [this] { onWake(); });
+  reader_ = std::make_unique<KeyReader>(
+      keys, keyHandler(std::move(handler)), inputIsConsole_ ? 0 : -1, wakePipe_,
+      [this] { onWake(); }, keyboardSetup());
   reader_->start();
+}
+
+Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
+  // In raw mode the terminal's suspend key (Ctrl+Z) arrives as a key: it
+  // stops the job, as the terminal itself would have.
+  const std::optional<std::uint8_t> suspend = rawMode_.suspendByte();
+  return [this, handler = std::move(handler), suspend](const KeyEvent& key) {
+    if (suspend && key == characterKey(*suspend, {true, false, false})) {
+      leaveForStop(true);
+      return false;
+    }
+    return handler(key);
+  };
+}
+
+KeyboardSetup Terminal::keyboardSetup() {
+  KeyboardSetup setup;
+  setup.charset = &charset_;
+  if (lineMode_) setup.translate = withoutCursorMoves;
+  if (asksCursorStyle_) setup.onReply = [this](const TerminalReply& reply) { noteReply(reply); };
+  return setup;
 }
 
 Terminal::~Terminal() {
@@ -98,11 +123,47 @@ Terminal::~Terminal() {
 }
 
 void Terminal::startDrawing() {
+  // Lines need nothing at start: the shell left the cursor on a fresh line.
+  if (lineMode_) return;
   std::lock_guard guard(lock_);
   frameBytes_.clear();
-  renderStart(view_, frameBytes_);
+  renderStart(view_, asksCursorStyle_, frameBytes_);
+  askedAt_ = std::chrono::steady_clock::now();
   sendToTerminal(frameBytes_);
   noteExitPosition(lastFrame_);
+}
+
+void Terminal::noteReply(const TerminalReply& reply) {
+  if (reply.kind == TerminalReply::Kind::cursorStyle) cursorStyle_.store(reply.value);
+  if (reply.kind != TerminalReply::Kind::deviceAttributes) return;
+  // The last of the answers: whatever the terminal answers came before it.
+  {
+    std::lock_guard guard(replyLock_);
+    answered_ = true;
+  }
+  replyCame_.notify_all();
+}
+
+void Terminal::awaitReplies() {
+  if (!asksCursorStyle_) return;
+  std::unique_lock guard(replyLock_);
+  replyCame_.wait_until(guard, askedAt_ + replyWait, [this] { return answered_; });
+}
+
+void Terminal::draw(const std::deque<Screen::Row>& scrolled) {
+  if (lineMode_) {
+    presentLines(lines_, lastFrame_, scrolled, frameBytes_);
+  } else {
+    renderFrame(view_, lastFrame_, scrolled, frameBytes_);
+  }
+}
+
+void Terminal::drawLeave() {
+  if (lineMode_) {
+    leaveLines(lines_, frameBytes_);
+  } else {
+    renderLeave(view_, lastFrame_, cursorStyle_.load(), frameBytes_);
+  }
 }
 
 void Terminal::writeOutput(std::string_view bytes) {
@@ -145,7 +206,7 @@ void Terminal::present(Screen& screen, PresentReason reason) {
   lastFrame_ = takeFrame(screen);
   noteExitPosition(lastFrame_);
   frameBytes_.clear();
-  renderFrame(view_, lastFrame_, screen.scrolledOff(), frameBytes_);
+  draw(screen.scrolledOff());
   screen.scrolledOff().clear();
   sendToTerminal(frameBytes_);
 }
@@ -156,6 +217,7 @@ void Terminal::restoreConsole() {
 
 void Terminal::handBack(bool showLastScreen) {
   flushOutput();
+  awaitReplies();                // while the reader still takes them
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
   std::lock_guard guard(lock_);
   if (!active_.exchange(false)) return;
@@ -163,10 +225,10 @@ void Terminal::handBack(bool showLastScreen) {
     frameBytes_.clear();
     if (showLastScreen && screen_ != nullptr) {
       lastFrame_ = takeFrame(*screen_);
-      renderFrame(view_, lastFrame_, screen_->scrolledOff(), frameBytes_);
+      draw(screen_->scrolledOff());
       screen_->scrolledOff().clear();
     }
-    renderLeave(view_, lastFrame_, frameBytes_);
+    drawLeave();
     sendToTerminal(frameBytes_);
   }
   rawMode_.restore();
@@ -174,26 +236,31 @@ void Terminal::handBack(bool showLastScreen) {
 
 void Terminal::onWake() {
   SignalNotes& notes = signalNotes();
-  if (notes.stopRequested.exchange(false)) leaveForStop();
+  if (notes.stopRequested.exchange(false)) leaveForStop(false);
   if (notes.continued.exchange(false)) comeBackAfterStop();
   if (notes.resized.exchange(false)) redrawForNewSize();
   keys_.wake();  // the main thread looks at the requests a signal may have set
 }
 
-void Terminal::leaveForStop() {
-  // The lock stays held while stopped, so no showing can slip in between
-  // handing the terminal back and the stop itself.
-  std::lock_guard guard(lock_);
-  if (active_.exchange(false)) {
-    if (drawFd_ >= 0) {
-      frameBytes_.clear();
-      renderLeave(view_, lastFrame_, frameBytes_);
-      sendToTerminal(frameBytes_);
+void Terminal::leaveForStop(bool wholeJob) {
+  bool stopped = false;
+  {
+    // The lock stays held while stopped, so no showing can slip in between
+    // handing the terminal back and the stop itself.
+    std::lock_guard guard(lock_);
+    if (active_.exchange(false)) {
+      if (drawFd_ >= 0) {
+        frameBytes_.clear();
+        drawLeave();
+        sendToTerminal(frameBytes_);
+      }
+      rawMode_.restore();
+      leftForStop_ = true;
     }
-    rawMode_.restore();
-    leftForStop_ = true;
+    stopped = stopProcessForShell(wholeJob);
   }
-  stopProcessForShell();
+  // With no shell to continue the job nothing stopped, and no SIGCONT comes.
+  if (!stopped) comeBackAfterStop();
 }
 
 void Terminal::comeBackAfterStop() {
@@ -204,10 +271,15 @@ void Terminal::comeBackAfterStop() {
   leftForStop_ = false;
   rawMode_.reenter();
   if (drawFd_ >= 0) {
-    const TerminalSize size = terminalSize(drawFd_);
-    view_ = unknownView(size.rows, size.columns, view_.beeps);
     frameBytes_.clear();
-    renderFrame(view_, lastFrame_, noRowsScrolled, frameBytes_);
+    if (lineMode_) {
+      leaveLines(lines_, frameBytes_);  // after a stop that was not ours, what was there stays
+      restartLines(lines_, lastFrame_);
+    } else {
+      const TerminalSize size = terminalSize(drawFd_);
+      forgetContent(view_, size.rows, size.columns);
+    }
+    draw(noRowsScrolled);
     sendToTerminal(frameBytes_);
   }
   active_.store(true);
@@ -215,15 +287,15 @@ void Terminal::comeBackAfterStop() {
 
 void Terminal::redrawForNewSize() {
   std::lock_guard guard(lock_);
-  if (!active_.load() || drawFd_ < 0) return;
+  if (!active_.load() || drawFd_ < 0 || lineMode_) return;
   // Even at the size already known: two resizes may have come as one
   // signal, and a resize resets the scroll region. Every row is written
   // again; erasing the display would copy it into the scrollback of some
   // terminals.
   const TerminalSize size = terminalSize(drawFd_);
-  view_ = unknownView(size.rows, size.columns, view_.beeps);
+  forgetContent(view_, size.rows, size.columns);
   frameBytes_.clear();
-  renderFrame(view_, lastFrame_, noRowsScrolled, frameBytes_);
+  draw(noRowsScrolled);
   sendToTerminal(frameBytes_);
   noteExitPosition(lastFrame_);
 }
@@ -240,9 +312,12 @@ void Terminal::noteExitPosition(const Frame& frame) {
 void Terminal::crashRestore() {
   Terminal* terminal = liveTerminal.load();
   if (terminal == nullptr || !terminal->active_.exchange(false)) return;
-  if (terminal->drawFd_ >= 0) {
+  if (terminal->drawFd_ >= 0 && terminal->lineMode_) {
+    writeAllFromSignal(terminal->drawFd_, codes::lineFeed.data(), codes::lineFeed.size());
+  } else if (terminal->drawFd_ >= 0) {
     codes::CrashBuffer bytes;
-    const std::size_t length = codes::crashHandBack(bytes, terminal->exitRow_.load());
+    const std::size_t length =
+        codes::crashHandBack(bytes, terminal->exitRow_.load(), terminal->cursorStyle_.load());
     writeAllFromSignal(terminal->drawFd_, bytes, length);
   }
   terminal->rawMode_.restore();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,7 +14,9 @@
 #include "console/key_requests.h"
 #include "console/platform_interface.h"
 #include "console/screen.h"
+#include "platform/charset.h"
 #include "platform/key_reader.h"
+#include "platform/line_mode.h"
 #include "platform/raw_mode.h"
 #include "platform/renderer.h"
 #include "platform/terminal_size.h"
@@ -21,12 +24,14 @@
 
 namespace fattoriale {
 
-// The PC text screen and keyboard on a POSIX terminal. Decides the streams
-// once, at construction; while it lives, the terminal is in raw mode (when
-// the keys come from it), shows the screen model at its top-left corner and
-// keeps the rows that scroll away in its own scrollback. The destructor and
-// restoreConsole() hand the terminal back as it was found, leaving the
-// screen's last content in place.
+// The PC text screen and keyboard on a POSIX terminal. Decides the streams,
+// the character set (the locale's) and whether the terminal can move its
+// cursor once, at construction; while it lives, the terminal is in raw mode
+// (when the keys come from it), shows the screen model at its top-left corner
+// (or, when it cannot move its cursor, as lines) and keeps the rows that
+// scroll away in its own scrollback. The destructor and restoreConsole() hand
+// the terminal back as it was found, leaving the screen's last content in
+// place.
 class Terminal final : public ConsoleDevice, public RunEnvironment {
  public:
   using KeyHandler = KeyReader::KeyHandler;
@@ -34,6 +39,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // much waits, or else at the next showing of the screen.
   static constexpr std::size_t outputBufferLimit = 64 * 1024;
   static constexpr std::chrono::milliseconds progressInterval{20};
+  // How long after the start the hand-back waits for the answers to the
+  // cursor style query, so that none is left for the shell to read.
+  static constexpr std::chrono::milliseconds replyWait{500};
 
   // The handler runs on the reader thread for every key, before the key may
   // go on to the queue (when it returns true).
@@ -53,10 +61,21 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   void startDrawing();
   // With showLastScreen, the screen last presented is first shown as it is now.
   void handBack(bool showLastScreen);
+  KeyHandler keyHandler(KeyHandler handler);
+  KeyboardSetup keyboardSetup();
   void onWake();
-  void leaveForStop();
+  // On the reader thread: a SIGTSTP, or the suspend key (wholeJob).
+  void leaveForStop(bool wholeJob);
   void comeBackAfterStop();
   void redrawForNewSize();
+  // Under the lock: the bytes that show lastFrame_ after `scrolled`, and
+  // those that hand the terminal back, into frameBytes_.
+  void draw(const std::deque<Screen::Row>& scrolled);
+  void drawLeave();
+  // On the reader thread: an answer to the queries of the start.
+  void noteReply(const TerminalReply& reply);
+  // Until the answers are all in, or replyWait after the start at most.
+  void awaitReplies();
   // Under the lock: sends bytes to the terminal the screen is drawn on.
   void sendToTerminal(const std::string& bytes);
   void noteExitPosition(const Frame& frame);
@@ -67,8 +86,11 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   KeyQueue& keys_;
   const bool outputIsConsole_;
   const bool inputIsConsole_;
+  Charset charset_;  // set once, before the reader thread starts
   int drawFd_ = -1;  // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
+  bool lineMode_ = false;         // the terminal cannot move its cursor
+  bool asksCursorStyle_ = false;  // the style is asked for at start
   RawMode rawMode_;
   WakePipe wakePipe_;
   std::unique_ptr<KeyReader> reader_;
@@ -77,11 +99,19 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // redraws (resize, stop, continue); it guards everything down to frameBytes_.
   std::mutex lock_;
   TerminalView view_;
+  LineView lines_;
   Frame lastFrame_;
   std::string frameBytes_;
   std::atomic<bool> active_{false};  // drawing and raw mode in force
   bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
   std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
+  std::atomic<int> cursorStyle_{0};  // the style to hand back: the answer, or the reset (0)
+
+  // The answers to the start's queries, from the reader thread.
+  std::mutex replyLock_;
+  std::condition_variable replyCame_;
+  bool answered_ = false;
+  std::chrono::steady_clock::time_point askedAt_{};
 
   // Main thread only. The screen of the last present(), alive while the run goes on.
   Screen* screen_ = nullptr;

@@ -18,25 +18,38 @@ char* put(char* at, std::string_view text) {
   return at;
 }
 
-}  // namespace
-
-std::size_t crashHandBack(CrashBuffer& buffer, int row) {
-  char* at = buffer;
-  at = put(at, resetScrollRegion);
-  at = put(at, wrapOn);
-  at = put(at, defaultCursor);
-  at = put(at, showCursor);
-  at = put(at, keypadNumeric);
-  at = put(at, "\x1b[");
+char* putNumber(char* at, int n) {
   char digits[12];
   int count = 0;
   do {
-    digits[count++] = static_cast<char>('0' + row % 10);
-    row /= 10;
-  } while (row > 0 && count < 4);
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < 4);
   while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+}  // namespace
+
+std::size_t crashHandBack(CrashBuffer& buffer, int row, int cursorStyle) {
+  char* at = buffer;
+  at = put(at, resetScrollRegion);
+  at = put(at, wrapOn);
+  at = put(at, "\x1b[");
+  at = putNumber(at, cursorStyle);
+  at = put(at, " q");
+  at = put(at, showCursor);
+  at = put(at, keypadNumeric);
+  at = put(at, "\x1b[");
+  at = putNumber(at, row);
   *at++ = 'H';
   return static_cast<std::size_t>(at - buffer);
+}
+
+void appendCursorStyle(std::string& out, int style) {
+  out.append("\x1b[");
+  appendNumber(out, style);
+  out.append(" q");
 }
 
 void appendCursorPosition(std::string& out, int row, int column) {

@@ -21,12 +21,25 @@ namespace fattoriale::codes {
 //   ESC [ 4 SP q          underline cursor (DECSCUSR), the line editor's overwrite mode
 //   ESC [ 2 SP q          block cursor, its insert mode (the nearest a terminal has to a
 //                         lower half block)
-//   ESC [ 0 SP q          the terminal's own cursor shape again, at exit and on a stop
+//   ESC [ n SP q          the cursor style the terminal had at start again (n as it
+//                         answered the query below), at exit and on a stop; with no
+//                         answer, n is 0: the terminal's own shape
+//   ESC P $ q SP q ESC \  at start, when the keys come from the terminal: which cursor
+//                         style is in force (DECRQSS); the answer, ESC P 1 $ r n SP q
+//                         ESC \ (or ESC P 0 $ r ESC \: no style known), comes in among
+//                         the keys
+//   ESC [ c               right after it: the device attributes (DA1), which every
+//                         terminal answers, so the end of the answers is known
 //   ESC =                 keypad in application mode (DECKPAM) while the program runs, so
 //                         that its Enter sends ESC O M instead of a line feed
 //   ESC >                 keypad in numeric mode again (DECKPNM), at exit and on a stop
 //   BEL                   the beep
-// Cells show code page 437 glyphs as UTF-8 text in the terminal's default colours.
+// Cells show code page 437 glyphs in the terminal's character set (the locale's:
+// UTF-8, or one byte a glyph, an ASCII look-alike where the set lacks one) in the
+// terminal's default colours.
+// A terminal that cannot move its cursor (TERM dumb) gets none of this: only the
+// rows as lines, in its character set, with CR LF, backspace-blank-backspace to
+// take back a typed character, and BEL.
 inline constexpr std::string_view clearDisplay = "\x1b[H\x1b[2J";
 inline constexpr std::string_view carriageReturn = "\r";
 inline constexpr std::string_view lineFeed = "\r\n";
@@ -38,17 +51,20 @@ inline constexpr std::string_view hideCursor = "\x1b[?25l";
 inline constexpr std::string_view showCursor = "\x1b[?25h";
 inline constexpr std::string_view underlineCursor = "\x1b[4 q";
 inline constexpr std::string_view blockCursor = "\x1b[2 q";
-inline constexpr std::string_view defaultCursor = "\x1b[0 q";
+inline constexpr std::string_view askCursorStyle = "\x1bP$q q\x1b\\";
+inline constexpr std::string_view askDeviceAttributes = "\x1b[c";
 inline constexpr std::string_view keypadApplication = "\x1b=";
 inline constexpr std::string_view keypadNumeric = "\x1b>";
 inline constexpr std::string_view bell = "\a";
+inline constexpr std::string_view eraseTypedCharacter = "\b \b";
 
 void appendCursorPosition(std::string& out, int row, int column);
 void appendScrollRegion(std::string& out, int top, int bottom);
+void appendCursorStyle(std::string& out, int style);
 
 // The terminal handed back with the cursor at the start of `row`, written
 // into a fixed buffer with no allocation: the last words of a crash.
 using CrashBuffer = char[64];
-std::size_t crashHandBack(CrashBuffer& buffer, int row);
+std::size_t crashHandBack(CrashBuffer& buffer, int row, int cursorStyle);
 
 }  // namespace fattoriale::codes

@@ -13,8 +13,10 @@ TerminalSize terminalSize(int fd);
 
 // The whole 80x25 screen needs 80 columns and 24 rows (row 25 only ever
 // holds blanks in this program, so a 24-row terminal loses nothing).
+inline constexpr TerminalSize wholeScreenSize{24, 80};
+
 constexpr bool showsWholeScreen(TerminalSize size) {
-  return size.columns >= 80 && size.rows >= 24;
+  return size.columns >= wholeScreenSize.columns && size.rows >= wholeScreenSize.rows;
 }
 
 }  // namespace fattoriale

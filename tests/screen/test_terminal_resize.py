@@ -1,9 +1,8 @@
-"""The 80x25 screen stands at the top-left of any terminal: a resize redraws
-it, a small terminal shows what fits without wrapping and is told once on
-standard error that the whole screen needs 80x24."""
+"""The 80x25 screen stands at the top-left of any terminal large enough for
+it: a resize redraws it (a terminal too small for it is
+test_terminal_small_size's)."""
 
 import os
-import re
 import sys
 import unittest
 
@@ -11,8 +10,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_harness as h  # noqa: E402
 
 PROGRAM = None
-SIZE_WARNING = ("fattoriale: il terminale deve avere almeno 80 colonne e 24 righe per mostrare "
-                "tutto lo schermo")
 
 
 class Resize(unittest.TestCase):
@@ -34,38 +31,6 @@ class Resize(unittest.TestCase):
             tmux.type("4")
             tmux.keys("Enter")
             tmux.wait_for_row(4, "N! = 24")
-            tmux.keys("Enter")
-            h.wait_for_exit(tmux, 0)
-            self.assertNotIn(SIZE_WARNING, "\n".join(tmux.everything()))
-
-    def test_small_terminal_shows_what_fits_and_warns_once(self):
-        with h.Tmux(width=60, height=20) as tmux:
-            before = tmux.stty()
-            h.start(tmux, PROGRAM, " 2>warning.txt", question=False)
-            tmux.wait_for_row(1, h.FIRST_PROMPT[:60])
-            tmux.wait_for_row(2, "")
-            tmux.type("5")
-            tmux.keys("Enter")
-            tmux.wait_for_row(4, "N! = 120")
-            # The repeat question's 80-character row is cut, not wrapped.
-            rows = tmux.wait_for_text(h.REPEAT_LAST_LINE)
-            self.assertEqual(rows[6], "se vuoi il fattoriale di un altro numero scrivi SI e quindi")
-            tmux.keys("Enter")
-            h.wait_for_exit(tmux, 0)
-            self.assertEqual(tmux.stty(), before)
-            with open(tmux.path("warning.txt")) as f:
-                self.assertEqual(f.read(), SIZE_WARNING + "\n")
-
-    def test_small_terminal_warning_on_the_terminal_itself(self):
-        with h.Tmux(width=70, height=24) as tmux:
-            h.start(tmux, PROGRAM)
-            # Written before the first screen: the clear moves it into the
-            # scrollback, wrapped at 70 columns.
-            seen = re.sub(r"\s", "", "".join(tmux.everything()))
-            self.assertEqual(seen.count(re.sub(r"\s", "", SIZE_WARNING)), 1, tmux.describe())
-            tmux.type("0")
-            tmux.keys("Enter")
-            tmux.wait_for_text(h.REPEAT_LAST_LINE)
             tmux.keys("Enter")
             h.wait_for_exit(tmux, 0)
 

@@ -1,6 +1,6 @@
-"""SIGTSTP from outside (the suspend key is an ordinary key in raw mode):
-the terminal is handed back before the stop, and after fg the program takes
-raw mode again and redraws its whole screen."""
+"""SIGTSTP from outside (Ctrl+Z is test_terminal_suspend's): the terminal is
+handed back before the stop, and after fg the program takes raw mode again
+and redraws its whole screen."""
 
 import os
 import signal

@@ -9,7 +9,8 @@ every way out: the test's cleanup, at exit (a failure or Ctrl+C that skips
 the cleanups) and on SIGTERM or SIGHUP; a test killed outright leaves its
 directory behind, and the next Tmux() ends that server and removes it.
 Waits poll capture-pane until a deadline and fail with the whole picture:
-the screen, the cursor, the history and the pane's terminal settings.
+the screen, the cursor, the history and the pane's terminal settings. The
+pane's programs run in the C.UTF-8 locale unless a test sets another.
 """
 
 import atexit
@@ -17,6 +18,7 @@ import fcntl
 import glob
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -136,7 +138,7 @@ class Tmux:
         with open(rc, "w") as f:
             f.write("PS1='%s'\n" % PROMPT)
         self._tmux("new-session", "-d", "-s", "main", "-x", str(width), "-y", str(height),
-                   "-e", "ENV=" + rc, "-c", self.dir, "/bin/sh")
+                   "-e", "ENV=" + rc, "-e", "LC_ALL=C.UTF-8", "-c", self.dir, "/bin/sh")
         # A client attached elsewhere can change a new session's size: pin it.
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
         self.wait_for(lambda s: s[0].startswith(PROMPT.strip()), "the shell's first prompt")
@@ -196,6 +198,23 @@ class Tmux:
         self.width, self.height = width, height
 
     # -- output -----------------------------------------------------------
+    def record(self):
+        """From now on every byte that the pane's programs write is kept
+        (the shell's too); recorded() returns them."""
+        self.recording = self.path("pane-output.bin")
+        open(self.recording, "wb").close()
+        self._tmux("pipe-pane", "-t", "main", "-o", "cat >> " + shlex.quote(self.recording))
+
+    def recorded(self):
+        with open(self.recording, "rb") as f:
+            return f.read()
+
+    def wait_for_recorded(self, data, timeout=15):
+        """The recorded bytes hold `data` (they reach the file a little after
+        the screen)."""
+        self.wait_until(lambda: data in self.recorded(), "%r in the pane's output" % data, timeout)
+        return self.recorded()
+
     def screen(self):
         """The pane's rows, trailing blanks removed, always `height` of them."""
         rows = self._tmux("capture-pane", "-p", "-t", "main").split("\n")

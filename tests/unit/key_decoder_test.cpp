@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace fattoriale {
 namespace {
 
@@ -302,6 +304,94 @@ TEST(KeyDecoder, EscapeOAloneIsAltShiftO) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1bO", milliseconds(0)).empty());
   EXPECT_EQ(decoder.expire(milliseconds(40)), std::vector<KeyEvent>{ext(24, altShift)});
+}
+
+// Answers to the terminal queries of the start: never keys, kept in order
+// for the terminal layer, with the keys around them decoded as ever.
+TEST(KeyDecoder, QueryRepliesAreNoKeys) {
+  using Kind = TerminalReply::Kind;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+    std::vector<TerminalReply> replies;
+  } cases[] = {
+      {"steady block", "\x1bP1$r2 q\x1b\\", {}, {{Kind::cursorStyle, 2}}},
+      {"blinking bar", "\x1bP1$r5 q\x1b\\", {}, {{Kind::cursorStyle, 5}}},
+      {"no number: the default", "\x1bP1$r q\x1b\\", {}, {{Kind::cursorStyle, 0}}},
+      {"invalid query", "\x1bP0$r\x1b\\", {}, {{Kind::cursorStyleUnknown}}},
+      {"style out of range", "\x1bP1$r9 q\x1b\\", {}, {{Kind::cursorStyleUnknown}}},
+      {"device attributes", "\x1b[?1;2c", {}, {{Kind::deviceAttributes}}},
+      {"both, keys around them",
+       "a\x1bP1$r2 q\x1b\\b\x1b[?64;1;2c\r",
+       {ch('a'), ch('b'), ch(13)},
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+      {"another string: consumed, no reply", "\x1bP>|tmux 3.3a\x1b\\x", {ch('x')}, {}},
+      {"another setting's answer", "\x1bP1$r0m\x1b\\", {}, {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys = decoder.feed(c.bytes, milliseconds(0));
+    const std::vector<KeyEvent> late = decoder.expire(milliseconds(1000));
+    keys.insert(keys.end(), late.begin(), late.end());
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name;
+    EXPECT_EQ(decoder.takeReplies(), c.replies) << c.name;
+    EXPECT_TRUE(decoder.takeReplies().empty()) << c.name;
+  }
+}
+
+TEST(KeyDecoder, AReplySplitAcrossReadsIsStillOneReply) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1bP1$", milliseconds(0)).empty());
+  EXPECT_TRUE(decoder.feed("r2 q\x1b", milliseconds(10)).empty());
+  EXPECT_EQ(decoder.feed("\\x", milliseconds(20)), std::vector<KeyEvent>{ch('x')});
+  const std::vector<TerminalReply> expected = {{TerminalReply::Kind::cursorStyle, 2}};
+  EXPECT_EQ(decoder.takeReplies(), expected);
+}
+
+TEST(KeyDecoder, EscapePAloneIsAltShiftPAndACutStringIsDropped) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1bP", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.expire(milliseconds(40)), std::vector<KeyEvent>{ext(25, altShift)});
+  EXPECT_TRUE(decoder.feed("\x1bP1$r2", milliseconds(100)).empty());
+  EXPECT_TRUE(decoder.expire(milliseconds(140)).empty());
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  EXPECT_TRUE(decoder.takeReplies().empty());
+}
+
+// Typed bytes in the terminal's own set, here Latin-1 and a two-byte set.
+TEST(KeyDecoder, TypedBytesInTheLocalesCharacterSet) {
+  const Charset latin1 = Charset::named("ISO-8859-1");
+  const Charset gbk = Charset::named("GBK");
+  const Charset ascii = Charset::named("ANSI_X3.4-1968");
+  const struct {
+    const char* name;
+    const Charset& set;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+  } cases[] = {
+      {"Latin-1 è à é", latin1, "\xe8\xe0\xe9", {ch(138), ch(133), ch(130)}},
+      {"Latin-1 letters among ASCII", latin1, "p\xe8r\xf2", {ch('p'), ch(138), ch('r'), ch(149)}},
+      {"Latin-1 sign the page lacks", latin1, "\xa4x", {ch('x')}},
+      {"Latin-1 UTF-8 bytes are two other letters", latin1, "\xc3\xa8", {}},
+      {"Latin-1 Alt with a letter", latin1, "\x1b\xe8x", {ch('x')}},
+      {"Latin-1 arrows still arrows", latin1, "\x1b[A\xe8", {ext(72), ch(138)}},
+      {"GBK è", gbk, "\xa8\xa8", {ch(138)}},
+      {"GBK Chinese character with an ASCII second byte", gbk, "\x81\x40x", {ch('x')}},
+      {"ASCII: no letter above 127", ascii, "\xe8x\xc3\xa9", {ch('x')}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(&c.set);
+    std::vector<KeyEvent> keys = decoder.feed(c.bytes, milliseconds(0));
+    const std::vector<KeyEvent> late = decoder.expire(milliseconds(1000));
+    keys.insert(keys.end(), late.begin(), late.end());
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name;
+  }
+
+  // The first byte of a two-byte character waits for the second.
+  KeyDecoder decoder(&gbk);
+  EXPECT_TRUE(decoder.feed("\xa8", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.feed("\xa8", milliseconds(5)), std::vector<KeyEvent>{ch(138)});
 }
 
 }  // namespace

@@ -112,5 +112,41 @@ TEST(KeyReader, WakeUpsRunTheCallbackAndTheEndOfInputClosesTheQueue) {
   EXPECT_EQ(keys.tryPop(), characterKey(27));  // a waiting Esc still comes first
 }
 
+TEST(KeyReader, RepliesGoToTheirHandlerAndKeysAreTranslatedFirst) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  KeyQueue keys;
+  std::mutex mutex;
+  std::vector<TerminalReply> replies;
+  std::vector<KeyEvent> handled;
+  KeyboardSetup setup;
+  setup.translate = [](const KeyEvent& key) {
+    return key == extendedKey(scan::left) ? extendedKey(scan::up) : key;
+  };
+  setup.onReply = [&](const TerminalReply& reply) {
+    std::lock_guard lock(mutex);
+    replies.push_back(reply);
+  };
+  KeyReader reader(
+      keys,
+      [&](const KeyEvent& key) {
+        std::lock_guard lock(mutex);
+        handled.push_back(key);
+        return true;
+      },
+      keyboard.ends[0], wake, [] {}, setup);
+  reader.start();
+  keyboard.send("a\x1bP1$r2 q\x1b\\\x1b[?1;2c\x1b[D");
+  EXPECT_EQ(nextKey(keys), characterKey('a'));
+  EXPECT_EQ(nextKey(keys), extendedKey(scan::up));
+  reader.stop();
+  EXPECT_TRUE(keys.empty());
+  std::lock_guard lock(mutex);
+  const std::vector<TerminalReply> expected = {{TerminalReply::Kind::cursorStyle, 2},
+                                               {TerminalReply::Kind::deviceAttributes, 0}};
+  EXPECT_EQ(replies, expected);
+  EXPECT_EQ(handled, (std::vector<KeyEvent>{characterKey('a'), extendedKey(scan::up)}));
+}
+
 }  // namespace
 }  // namespace fattoriale

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/terminal_codes.h"
 
@@ -14,7 +15,8 @@ namespace {
 // A small terminal that understands exactly the sequences the renderer may
 // send, as terminal-notes measured them in tmux: no wrap once ESC[?7l came,
 // line feeds at the bottom of a region starting at row 1 feed the
-// scrollback, DECSTBM homes the cursor. Anything else fails the test.
+// scrollback, DECSTBM homes the cursor; the cursor style query and the
+// device attributes query are noted. Anything else fails the test.
 class FakeTerminal {
  public:
   FakeTerminal(int rows, int columns) : rows_(rows), columns_(columns), bottom_(rows) {
@@ -58,12 +60,18 @@ class FakeTerminal {
   bool keypadApplication = false;
   int bells = 0;
   int clears = 0;
+  int cursorStyleQueries = 0;
+  int attributeQueries = 0;
 
  private:
   std::size_t escape(std::string_view b, std::size_t i) {
     if (i + 1 < b.size() && (b[i + 1] == '=' || b[i + 1] == '>')) {
       keypadApplication = b[i + 1] == '=';
       return i + 2;
+    }
+    if (b.substr(i).starts_with(codes::askCursorStyle)) {
+      ++cursorStyleQueries;
+      return i + codes::askCursorStyle.size();
     }
     if (i + 1 >= b.size() || b[i + 1] != '[') {
       ADD_FAILURE() << "ESC without [";
@@ -102,6 +110,8 @@ class FakeTerminal {
       (params == "?7" ? wrap : cursorVisible) = final == 'h';
     } else if (final == 'q' && intermediate == " ") {
       cursorStyle = at(0, 0);
+    } else if (final == 'c' && params.empty() && intermediate.empty()) {
+      ++attributeQueries;
     } else {
       ADD_FAILURE() << "unexpected sequence ESC[" << params << intermediate << final;
     }
@@ -177,7 +187,7 @@ std::string ascii(const std::u32string& s) {
 struct Shown {
   Shown(int rows, int columns) : terminal(rows, columns), view(unknownView(rows, columns, 0)) {
     std::string out;
-    renderStart(view, out);
+    renderStart(view, false, out);
     terminal.apply(out);
   }
   std::string show(Screen& screen) {
@@ -197,7 +207,19 @@ TEST(Renderer, StartClearsOnceAndSetsTheModes) {
   EXPECT_FALSE(shown.terminal.wrap);
   EXPECT_FALSE(shown.terminal.cursorVisible);
   EXPECT_TRUE(shown.terminal.keypadApplication);
+  EXPECT_EQ(shown.terminal.cursorStyleQueries, 0);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(shown.terminal.row(r), u32("", 80));
+}
+
+TEST(Renderer, StartAsksTheCursorStyleThenTheAttributesWhenTold) {
+  FakeTerminal terminal(25, 80);
+  TerminalView view = unknownView(25, 80, 0);
+  std::string out;
+  renderStart(view, true, out);
+  terminal.apply(out);
+  EXPECT_EQ(terminal.cursorStyleQueries, 1);
+  EXPECT_EQ(terminal.attributeQueries, 1);
+  EXPECT_TRUE(out.ends_with("\x1bP$q q\x1b\\\x1b[c")) << out;
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {
@@ -345,8 +367,7 @@ TEST_P(RendererScrolling, RowsReachTheScrollbackInOrderAndRow25StaysPut) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererScrolling,
                          ::testing::Values(ScrollCase{25, 80, 700}, ScrollCase{24, 80, 300},
-                                           ScrollCase{40, 100, 300}, ScrollCase{20, 60, 300},
-                                           ScrollCase{25, 80, 20}, ScrollCase{3, 30, 50}),
+                                           ScrollCase{40, 100, 300}, ScrollCase{25, 80, 20}),
                          [](const auto& size) {
                            return std::to_string(size.param.columns) + "x" +
                                   std::to_string(size.param.rows) + "_" +
@@ -391,16 +412,135 @@ TEST(Renderer, AnUnknownTerminalIsRedrawnWholeWithoutErasingTheDisplay) {
   for (int r = 26; r <= 40; ++r) EXPECT_EQ(t.row(r), u32("", 100)) << r;
 }
 
-TEST(Renderer, NarrowTerminalShowsTheLeftPartAndNeverWraps) {
+// The rows that left the top, in order, and what the window shows.
+std::vector<std::string> listing(Screen& screen, int lines) {
+  std::vector<std::string> leftTheTop;
+  for (int line = 1; line <= lines; ++line) {
+    const int row = std::min(line, Screen::windowRows);
+    if (line > Screen::windowRows) {
+      leftTheTop.push_back(screen.text(1));
+      screen.scrollWindow();
+    }
+    screen.putRun(row, 1, "riga " + std::to_string(line));
+  }
+  return leftTheTop;
+}
+
+TEST(Renderer, ATooSmallTerminalShowsTheSizeMessageInItsMiddle) {
+  Shown shown(20, 60);
+  Screen screen;
+  listing(screen, 30);
+  screen.setCursor(24, 9);
+  screen.setCursorShape(CursorShape::underline);
+  shown.show(screen);
+  // Five lines, (20 - 5) / 2 rows below the top, each centred on 60 columns.
+  const std::u32string message[] = {
+      U"Il terminale è troppo piccolo:", U"servono 80x24, ora è 60x20.",      U"",
+      U"The terminal is too small:",     U"it needs 80x24, now it is 60x20.",
+  };
+  for (int r = 1; r <= 20; ++r) {
+    const int line = r - 8;
+    std::u32string expected;
+    if (line >= 0 && line < 5) {
+      const std::u32string& text = message[line];
+      expected = std::u32string((60 - text.size()) / 2, U' ') + text;
+    }
+    expected.resize(60, U' ');
+    EXPECT_EQ(ascii(shown.terminal.row(r)), ascii(expected)) << r;
+    EXPECT_EQ(shown.terminal.row(r), expected) << r;
+  }
+  EXPECT_FALSE(shown.terminal.cursorVisible);
+  EXPECT_TRUE(shown.terminal.history.empty());
+  // Showing again sends nothing but the beeps.
+  screen.putRun(3, 1, "altro");
+  screen.beep();
+  EXPECT_EQ(shown.show(screen), "\a");
+}
+
+TEST(Renderer, RowsThatLeftWhileTooSmallReachTheScrollbackOnceItFits) {
+  Shown shown(20, 60);
+  Screen screen;
+  std::vector<std::string> leftTheTop = listing(screen, 60);
+  shown.show(screen);
+  for (const std::string& row : listing(screen, 40)) leftTheTop.push_back(row);
+  shown.show(screen);
+  EXPECT_TRUE(shown.terminal.history.empty());
+
+  // Resized: the content of the terminal is not known any more.
+  shown.terminal = FakeTerminal(25, 80);
+  shown.terminal.wrap = false;
+  forgetContent(shown.view, 25, 80);
+  shown.show(screen);
+  const FakeTerminal& t = shown.terminal;
+  ASSERT_EQ(t.history.size(), leftTheTop.size());
+  for (std::size_t i = 0; i < leftTheTop.size(); ++i) {
+    EXPECT_EQ(ascii(t.history[i]), leftTheTop[i]) << i;
+  }
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(ascii(t.row(r)), screen.text(r)) << r;
+  EXPECT_TRUE(shown.view.heldBack.empty());
+}
+
+TEST(Renderer, LeavingATooSmallTerminalShowsAsMuchOfTheScreenAsFits) {
   Shown shown(10, 30);
   Screen screen;
   screen.putRun(2, 1, "0123456789012345678901234567890123456789");
   screen.setCursor(2, 41);
   screen.setCursorShape(CursorShape::underline);
   shown.show(screen);
-  EXPECT_EQ(ascii(shown.terminal.row(2)), "012345678901234567890123456789");
+  EXPECT_NE(ascii(shown.terminal.row(2)), "012345678901234567890123456789");
+  std::string out;
+  renderLeave(shown.view, takeFrame(screen), 0, out);
+  shown.terminal.apply(out);
+  EXPECT_EQ(ascii(shown.terminal.row(2)), "012345678901234567890123456789");  // cut, not wrapped
   EXPECT_EQ(shown.terminal.row(3), u32("", 30));
-  EXPECT_EQ(shown.terminal.column, 30);
+  EXPECT_EQ(shown.terminal.row_, 3);
+  EXPECT_EQ(shown.terminal.column, 1);
+}
+
+TEST(Renderer, AClearSendsTheRowsInUseIntoTheScrollback) {
+  Shown shown(25, 80);
+  Screen screen;
+  screen.clear();  // the first clear: nothing was in use
+  shown.show(screen);
+  EXPECT_TRUE(shown.terminal.history.empty());
+  for (int r = 1; r <= 9; ++r) screen.putRun(r, 1, "primo passaggio " + std::to_string(r));
+  screen.setCursor(10, 1);
+  shown.show(screen);
+  screen.clear();
+  screen.putRun(1, 1, "secondo passaggio");
+  shown.show(screen);
+  const FakeTerminal& t = shown.terminal;
+  ASSERT_EQ(t.history.size(), 9u);
+  for (int r = 1; r <= 9; ++r) {
+    EXPECT_EQ(ascii(t.history[static_cast<std::size_t>(r - 1)]),
+              ascii(u32("primo passaggio " + std::to_string(r), 80)));
+  }
+  EXPECT_EQ(ascii(t.row(1)), ascii(u32("secondo passaggio", 80)));
+  for (int r = 2; r <= 25; ++r) EXPECT_EQ(t.row(r), u32("", 80)) << r;
+  EXPECT_EQ(t.clears, 1);
+}
+
+TEST(Renderer, GlyphsGoOutInTheTerminalsCharacterSet) {
+  const Charset latin1 = Charset::named("ISO-8859-1");
+  const Charset ascii = Charset::named("ANSI_X3.4-1968");
+  const struct {
+    const Charset& set;
+    const char* bytes;
+  } cases[] = {
+      {latin1, "\x1b[2;5H25! \xe8 +-#"},
+      {ascii, "\x1b[2;5H25! e +-#"},
+  };
+  for (const auto& c : cases) {
+    TerminalView view = unknownView(25, 80, 0);
+    view.glyphs = &c.set.glyphs();
+    std::string out;
+    renderStart(view, false, out);
+    Screen screen;
+    screen.putRun(2, 5, "25! \x8a \xda\xc4\xdb");
+    out.clear();
+    renderFrame(view, takeFrame(screen), screen.scrolledOff(), out);
+    EXPECT_EQ(out, c.bytes) << c.set.name();
+  }
 }
 
 struct LeaveCase {
@@ -429,7 +569,7 @@ TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
     screen.setCursor(c.cursorRow, c.cursorColumn);
     shown.show(screen);
     std::string out;
-    renderLeave(shown.view, takeFrame(screen), out);
+    renderLeave(shown.view, takeFrame(screen), 0, out);
     shown.terminal.apply(out);
     const FakeTerminal& t = shown.terminal;
     EXPECT_TRUE(t.wrap) << c.name;
@@ -446,16 +586,30 @@ TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
   }
 }
 
+TEST(Renderer, LeavingHandsBackTheCursorStyleFoundAtStart) {
+  for (int style : {0, 1, 2, 6}) {
+    Shown shown(25, 80);
+    Screen screen;
+    screen.setCursorShape(CursorShape::underline);
+    shown.show(screen);
+    std::string out;
+    renderLeave(shown.view, takeFrame(screen), style, out);
+    shown.terminal.apply(out);
+    EXPECT_EQ(shown.terminal.cursorStyle, style);
+    EXPECT_NE(out.find("\x1b[" + std::to_string(style) + " q"), std::string::npos) << out;
+  }
+}
+
 TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   Shown shown(25, 80);
   Screen screen;
   screen.setCursorShape(CursorShape::underline);
   shown.show(screen);
   codes::CrashBuffer bytes;
-  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17)));
+  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17, 2)));
   EXPECT_TRUE(shown.terminal.wrap);
   EXPECT_TRUE(shown.terminal.cursorVisible);
-  EXPECT_EQ(shown.terminal.cursorStyle, 0);
+  EXPECT_EQ(shown.terminal.cursorStyle, 2);
   EXPECT_FALSE(shown.terminal.keypadApplication);
   EXPECT_EQ(shown.terminal.row_, 17);
   EXPECT_EQ(shown.terminal.column, 1);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace fattoriale {
+
+// The first character of typed bytes: how many bytes it takes (0 while it
+// goes on in bytes yet to come) and its code page 437 byte, if it has one.
+struct TypedCharacter {
+  std::size_t length = 0;
+  std::optional<std::uint8_t> byte;
+};
+
+// The terminal's character set, found once at start: the bytes that show
+// each code page 437 glyph, and how typed bytes read back. In UTF-8 every
+// glyph has its own character; in any other set a glyph the set lacks, or
+// has only as several bytes (two columns wide on the terminals of such
+// sets), shows as a plain ASCII look-alike, so each cell is one byte and
+// nothing undecodable reaches the terminal.
+class Charset {
+ public:
+  // UTF-8.
+  Charset();
+  // The set of the locale in force (LC_ALL, LC_CTYPE, LANG); the process's
+  // own locale is left as it was.
+  static Charset ofLocale();
+  // A set by the name iconv and nl_langinfo(CODESET) give it: "UTF-8",
+  // "ISO-8859-1", "ANSI_X3.4-1968" (the C locale's ASCII) ...
+  static Charset named(std::string_view codeset);
+
+  const std::string& name() const { return name_; }
+  bool isUtf8() const { return utf8_; }
+  const GlyphTable& glyphs() const { return glyphs_; }
+
+  // Typed bytes that start with one at or above 128, in a set other than
+  // UTF-8. With atDeadline no more bytes will come for this character.
+  // Not thread-safe: only the thread that reads the keys calls it.
+  TypedCharacter typed(std::string_view bytes, bool atDeadline) const;
+
+ private:
+  struct Converter;
+  std::string name_ = "UTF-8";
+  bool utf8_ = true;
+  GlyphTable glyphs_ = cp437Utf8;
+  std::shared_ptr<Converter> typedToUnicode_;
+};
+
+// The ASCII character that stands for a code page 437 glyph where the
+// terminal's set has none of its own (è as e, ─ as -, █ as #).
+char asciiLookalike(std::uint8_t byte);
+
+}  // namespace fattoriale

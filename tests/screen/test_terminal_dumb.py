@@ -1,0 +1,131 @@
+"""A terminal that cannot move its cursor (TERM=dumb, or no TERM at all) gets
+the dialogue as plain lines: no escape byte at all, the typed answer edited
+at its end with backspace-blank-backspace, a beep for the keys that would
+move the cursor, and the break key and exit statuses as anywhere else."""
+
+import math
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_harness as h  # noqa: E402
+
+PROGRAM = None
+sys.set_int_max_str_digits(0)
+REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
+KEY_PROMPT = "Hit any key to return to system"
+
+
+def program_bytes(tmux):
+    data = tmux.recorded()
+    start = data.find(b'"[exit $?]"\r\n')
+    assert start >= 0, data[:200]
+    data = data[start + len(b'"[exit $?]"\r\n'):]
+    end = data.rfind(b"[exit ")
+    return data[:end] if end >= 0 else data
+
+
+class DumbTerminal(unittest.TestCase):
+    def setUp(self):
+        self.t = h.Tmux()
+        self.addCleanup(self.t.close)
+        self.before = self.t.stty()
+        self.t.record()
+
+    def start(self, environment="TERM=dumb"):
+        h.start(self.t, environment + " " + PROGRAM, question=False)
+        self.t.wait_for_row(2, h.FIRST_PROMPT.rstrip())
+        self.pid = self.t.child_pid(os.path.basename(PROGRAM))
+        self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
+
+    def assert_ended(self, status):
+        rows = h.wait_for_exit(self.t, status)
+        self.assertEqual(self.t.stty(), self.before)
+        written = program_bytes(self.t)
+        self.assertNotIn(b"\x1b", written)
+        return rows, written
+
+    def test_5_gives_120_as_lines(self):
+        self.start()
+        self.t.type("5")
+        self.t.keys("Enter")
+        self.t.wait_for_row(10, h.REPEAT_PROMPT.rstrip())
+        self.t.keys("Enter")
+        rows, written = self.assert_ended(0)
+        self.assertEqual(rows[1:12], [
+            h.FIRST_PROMPT + "5",
+            "",
+            "",
+            "N! = 120",
+            rows[5],
+            "",
+            REPEAT_OFFER,
+            h.REPEAT_LAST_LINE,
+            h.REPEAT_PROMPT.rstrip(),
+            "[exit 0]",
+            h.PROMPT.strip(),
+        ])
+        self.assertTrue(rows[5].startswith("     tempo impiegato: "), rows[5])
+        self.assertIn(b"\nN! = 120\r", written)
+
+    def test_backspace_takes_back_and_cursor_keys_beep(self):
+        self.start()
+        self.t.type("12")
+        self.t.wait_for_row(2, h.FIRST_PROMPT + "12")
+        self.t.keys("BSpace")
+        self.t.wait_for_row(2, h.FIRST_PROMPT + "1")
+        self.assertIn(b"12\b \b", self.t.recorded())
+        for key in ("Left", "Home", "C-b"):
+            self.t.keys(key)
+        self.t.type("5")
+        self.t.wait_for_row(2, h.FIRST_PROMPT + "15")
+        self.t.wait_until(lambda: self.t.recorded().count(b"\a") == 3, "three beeps")
+        self.assertTrue(self.t.bell_rang())
+        self.t.keys("Enter")
+        self.t.wait_for_text("N! = 1307674368000")
+        self.t.keys("Enter")
+        self.assert_ended(0)
+
+    def test_no_term_at_all_and_the_break_key(self):
+        self.start("env -u TERM")
+        self.t.type("12")
+        self.t.wait_for_row(2, h.FIRST_PROMPT + "12")  # the break key drops keys not yet read
+        self.t.keys("C-\\")
+        self.t.wait_for_text(KEY_PROMPT)
+        self.t.press_until_exit(self.pid, "x")
+        rows, written = self.assert_ended(130)
+        self.assertEqual(rows[1:3], [h.FIRST_PROMPT + "12*Break*", KEY_PROMPT])
+
+    def test_a_paged_listing_and_a_second_pass_follow_as_lines(self):
+        self.start()
+        self.t.type("1200")
+        self.t.keys("Enter")
+        self.t.wait_for_text("digita 222")
+        self.t.type("222")
+        self.t.keys("Enter")
+        # The first page ends with 3 groups on its 38th row; a key shows the rest.
+        digits = str(math.factorial(1200))
+        head = len(digits) % 7 or 7
+        groups = [digits[:head].rjust(7)] + [digits[i:i + 7] for i in range(head, len(digits), 7)]
+        self.t.wait_for_recorded(("\n" + "".join(groups[407:410])).encode())
+        self.assertNotIn(b"      FINE", self.t.recorded())
+        self.t.type("q")
+        self.t.wait_for_text(h.REPEAT_LAST_LINE)
+        self.t.type("si")
+        self.t.keys("Enter")
+        self.t.wait_for_row(25, h.FIRST_PROMPT.rstrip())
+        self.t.type("3")
+        self.t.keys("Enter")
+        self.t.wait_for_text("N! = 6")
+        self.t.keys("Enter")
+        rows, written = self.assert_ended(0)
+        text = written.decode()
+        self.assertEqual(text.count(h.FIRST_PROMPT), 2)
+        self.assertEqual(text.count("il valore di 1200! è il seguente:"), 1)
+        self.assertEqual(text.count("      FINE"), 1)
+
+
+if __name__ == "__main__":
+    PROGRAM = h.program_from_argv()
+    unittest.main()
