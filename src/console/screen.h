@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fattoriale {
 
@@ -67,7 +68,9 @@ class Screen {
   // scrolled off its top, and on a clear the rows in use (down to the
   // cursor's row or the last row with text, whichever is lower), so that
   // the terminal can keep earlier screens in its scrollback too.
-  std::deque<Row>& scrolledOff() { return scrolledOff_; }
+  const std::deque<Row>& scrolledOff() const { return scrolledOff_; }
+  // Hands those rows over to whoever shows them; the screen keeps none.
+  std::deque<Row> takeScrolledOff() { return std::exchange(scrolledOff_, {}); }
   std::uint64_t scrollCount() const { return scrollCount_; }
 
   // A line of the screen as text (the row's bytes, trailing blanks kept).

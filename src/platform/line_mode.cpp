@@ -51,7 +51,7 @@ class LineWriter {
   }
 
   void endLine() {
-    out_.append(codes::lineFeed);
+    out_.append(codes::carriageReturnLineFeed);
     view_.sent.clear();
   }
 

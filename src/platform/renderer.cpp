@@ -112,7 +112,7 @@ class Painter {
   void scrollUp() {
     const int bottom = scrollBottom(view_);
     if (view_.cursorRow != bottom) moveTo(bottom, 1);
-    out_.append(codes::lineFeed);
+    out_.append(codes::carriageReturnLineFeed);
     std::move(view_.rows.begin() + 1, view_.rows.begin() + bottom, view_.rows.begin());
     std::move(view_.rowKnown.begin() + 1, view_.rowKnown.begin() + bottom, view_.rowKnown.begin());
     view_.rows[at(bottom)].fill(' ');
@@ -294,7 +294,7 @@ void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::s
     codes::appendCursorPosition(out, row, 1);
   } else {
     codes::appendCursorPosition(out, view.height, 1);
-    for (int r = row; r > view.height; --r) out.append(codes::lineFeed);
+    for (int r = row; r > view.height; --r) out.append(codes::carriageReturnLineFeed);
   }
   forgetContent(view, view.height, view.width);
 }

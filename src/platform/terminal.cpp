@@ -111,9 +111,8 @@ KeyboardSetup Terminal::keyboardSetup() {
 }
 
 Terminal::~Terminal() {
-  // The screen may be gone already (it is made after the terminal): what
-  // was last shown stays.
-  handBack(false);
+  // What was last shown stays.
+  handBack();
   removeSignalHandlers();
   if (liveTerminal.load() == this) {
     liveTerminal.store(nullptr);
@@ -190,10 +189,9 @@ InputByte Terminal::readInputByte() {
 }
 
 void Terminal::present(Screen& screen, PresentReason reason) {
-  screen_ = &screen;
   if (reason != PresentReason::progress) flushOutput();
   if (drawFd_ < 0) {
-    screen.scrolledOff().clear();
+    screen.takeScrolledOff();
     return;
   }
   const auto now = std::chrono::steady_clock::now();
@@ -206,16 +204,17 @@ void Terminal::present(Screen& screen, PresentReason reason) {
   lastFrame_ = takeFrame(screen);
   noteExitPosition(lastFrame_);
   frameBytes_.clear();
-  draw(screen.scrolledOff());
-  screen.scrolledOff().clear();
+  draw(screen.takeScrolledOff());
   sendToTerminal(frameBytes_);
 }
 
+// The run's end shows the screen before it hands the terminal back, so
+// leaving needs no screen of its own.
 void Terminal::restoreConsole() {
-  handBack(true);
+  handBack();
 }
 
-void Terminal::handBack(bool showLastScreen) {
+void Terminal::handBack() {
   flushOutput();
   awaitReplies();                // while the reader still takes them
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
@@ -223,11 +222,6 @@ void Terminal::handBack(bool showLastScreen) {
   if (!active_.exchange(false)) return;
   if (drawFd_ >= 0) {
     frameBytes_.clear();
-    if (showLastScreen && screen_ != nullptr) {
-      lastFrame_ = takeFrame(*screen_);
-      draw(screen_->scrolledOff());
-      screen_->scrolledOff().clear();
-    }
     drawLeave();
     sendToTerminal(frameBytes_);
   }
@@ -313,7 +307,8 @@ void Terminal::crashRestore() {
   Terminal* terminal = liveTerminal.load();
   if (terminal == nullptr || !terminal->active_.exchange(false)) return;
   if (terminal->drawFd_ >= 0 && terminal->lineMode_) {
-    writeAllFromSignal(terminal->drawFd_, codes::lineFeed.data(), codes::lineFeed.size());
+    writeAllFromSignal(terminal->drawFd_, codes::carriageReturnLineFeed.data(),
+                       codes::carriageReturnLineFeed.size());
   } else if (terminal->drawFd_ >= 0) {
     codes::CrashBuffer bytes;
     const std::size_t length =

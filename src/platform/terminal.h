@@ -59,8 +59,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
 
  private:
   void startDrawing();
-  // With showLastScreen, the screen last presented is first shown as it is now.
-  void handBack(bool showLastScreen);
+  void handBack();
   KeyHandler keyHandler(KeyHandler handler);
   KeyboardSetup keyboardSetup();
   void onWake();
@@ -113,8 +112,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   bool answered_ = false;
   std::chrono::steady_clock::time_point askedAt_{};
 
-  // Main thread only. The screen of the last present(), alive while the run goes on.
-  Screen* screen_ = nullptr;
+  // Main thread only.
   std::chrono::steady_clock::time_point lastShown_{};
   std::string output_;
   bool outputBroken_ = false;

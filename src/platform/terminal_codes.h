@@ -42,7 +42,7 @@ namespace fattoriale::codes {
 // take back a typed character, and BEL.
 inline constexpr std::string_view clearDisplay = "\x1b[H\x1b[2J";
 inline constexpr std::string_view carriageReturn = "\r";
-inline constexpr std::string_view lineFeed = "\r\n";
+inline constexpr std::string_view carriageReturnLineFeed = "\r\n";
 inline constexpr std::string_view eraseToEndOfRow = "\x1b[K";
 inline constexpr std::string_view resetScrollRegion = "\x1b[r";
 inline constexpr std::string_view wrapOff = "\x1b[?7l";

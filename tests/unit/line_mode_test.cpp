@@ -53,8 +53,7 @@ struct Teletype {
 struct Shown {
   std::string show(Screen& screen) {
     std::string out;
-    presentLines(view, takeFrame(screen), screen.scrolledOff(), out);
-    screen.scrolledOff().clear();
+    presentLines(view, takeFrame(screen), screen.takeScrolledOff(), out);
     teletype.apply(out);
     return out;
   }

@@ -192,8 +192,7 @@ struct Shown {
   }
   std::string show(Screen& screen) {
     std::string out;
-    renderFrame(view, takeFrame(screen), screen.scrolledOff(), out);
-    screen.scrolledOff().clear();
+    renderFrame(view, takeFrame(screen), screen.takeScrolledOff(), out);
     terminal.apply(out);
     return out;
   }

@@ -10,13 +10,12 @@ namespace {
 
 std::vector<std::string> leftRows(Screen& screen) {
   std::vector<std::string> rows;
-  for (const Screen::Row& row : screen.scrolledOff()) {
+  for (const Screen::Row& row : screen.takeScrolledOff()) {
     std::string text;
     for (const Cell& c : row) text.push_back(static_cast<char>(c.character));
     text.erase(text.find_last_not_of(' ') + 1);
     rows.push_back(text);
   }
-  screen.scrolledOff().clear();
   return rows;
 }
 
