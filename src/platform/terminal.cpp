@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/fd_io.h"
+#include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_codes.h"
 
@@ -34,7 +35,10 @@ int openTerminalForDrawing() {
 }  // namespace
 
 Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
-    : keys_(keys), outputIsConsole_(::isatty(1) == 1), inputIsConsole_(::isatty(0) == 1) {
+    : keys_(keys),
+      outputIsConsole_(::isatty(1) == 1),
+      inputIsConsole_(::isatty(0) == 1),
+      rawMode_(std::make_unique<RawMode>()) {
   const bool terminalInUse = outputIsConsole_ || inputIsConsole_;
   if (terminalInUse && !wakePipe_.valid()) {
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
@@ -79,7 +83,7 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
   }
   // A terminal with no cursor to move is mostly an editor's shell buffer,
   // which ends a typed line with a line feed.
-  if (inputIsConsole_) rawMode_.enter(0, lineMode_);
+  if (inputIsConsole_) rawMode_->enter(0, lineMode_);
   active_.store(true);
   if (drawFd_ >= 0) startDrawing();
 
@@ -92,7 +96,7 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
 Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
   // In raw mode the terminal's suspend key (Ctrl+Z) arrives as a key: it
   // stops the job, as the terminal itself would have.
-  const std::optional<std::uint8_t> suspend = rawMode_.suspendByte();
+  const std::optional<std::uint8_t> suspend = rawMode_->suspendByte();
   return [this, handler = std::move(handler), suspend](const KeyEvent& key) {
     if (suspend && key == characterKey(*suspend, {true, false, false})) {
       leaveForStop(true);
@@ -225,7 +229,7 @@ void Terminal::handBack() {
     drawLeave();
     sendToTerminal(frameBytes_);
   }
-  rawMode_.restore();
+  rawMode_->restore();
 }
 
 void Terminal::onWake() {
@@ -248,7 +252,7 @@ void Terminal::leaveForStop(bool wholeJob) {
         drawLeave();
         sendToTerminal(frameBytes_);
       }
-      rawMode_.restore();
+      rawMode_->restore();
       leftForStop_ = true;
     }
     stopped = stopProcessForShell(wholeJob);
@@ -263,7 +267,7 @@ void Terminal::comeBackAfterStop() {
   // reset the terminal, and has written over the screen.
   if (!active_.load() && !leftForStop_) return;  // handed back for good
   leftForStop_ = false;
-  rawMode_.reenter();
+  rawMode_->reenter();
   if (drawFd_ >= 0) {
     frameBytes_.clear();
     if (lineMode_) {
@@ -315,7 +319,7 @@ void Terminal::crashRestore() {
         codes::crashHandBack(bytes, terminal->exitRow_.load(), terminal->cursorStyle_.load());
     writeAllFromSignal(terminal->drawFd_, bytes, length);
   }
-  terminal->rawMode_.restore();
+  terminal->rawMode_->restore();
 }
 
 }  // namespace fattoriale

@@ -17,12 +17,13 @@
 #include "platform/charset.h"
 #include "platform/key_reader.h"
 #include "platform/line_mode.h"
-#include "platform/raw_mode.h"
 #include "platform/renderer.h"
 #include "platform/terminal_size.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
+
+class RawMode;
 
 // The PC text screen and keyboard on a POSIX terminal. Decides the streams,
 // the character set (the locale's) and whether the terminal can move its
@@ -90,7 +91,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   bool ownsDrawFd_ = false;
   bool lineMode_ = false;         // the terminal cannot move its cursor
   bool asksCursorStyle_ = false;  // the style is asked for at start
-  RawMode rawMode_;
+  // Behind a pointer, so that whoever includes this header sees no termios.
+  std::unique_ptr<RawMode> rawMode_;
   WakePipe wakePipe_;
   std::unique_ptr<KeyReader> reader_;
 
