@@ -2,11 +2,11 @@
 
 import unittest
 
-from tmux_harness import FIRST_PROMPT, REPEAT_LAST_LINE, Tmux, program_from_argv, start
+from tmux_harness import (FIRST_PROMPT, REPEAT_LAST_LINE, REPEAT_OFFER, Tmux, program_from_argv,
+                          start)
 
 PROGRAM = program_from_argv()
 
-REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
 
 
 def elapsed_row(rows, row):

@@ -6,14 +6,14 @@ import signal
 import sys
 import unittest
 
-from tmux_harness import FIRST_PROMPT, Tmux, exited, program_from_argv, start, wait_for_exit
+from tmux_harness import (FIRST_PROMPT, KEY_PROMPT, Tmux, exited, program_from_argv, start,
+                          wait_for_exit)
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from listing_oracle import digit_groups  # noqa: E402
 
 PROGRAM = program_from_argv()
 
-KEY_PROMPT = "Hit any key to return to system"
 BREAK_KEY = "C-\\"
 PAUSE_KEY = "C-s"
 

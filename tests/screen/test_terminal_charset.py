@@ -19,15 +19,6 @@ LATIN1 = "it_IT.ISO-8859-1"
 HEADING = "il valore di 25! %s il seguente:"
 
 
-def program_bytes(tmux):
-    """What the program wrote: the recording after the shell's echo of the
-    command line, up to the shell's "[exit N]"."""
-    data = tmux.recorded()
-    start = data.find(b'"[exit $?]"\r\n')
-    assert start >= 0, data[:200]
-    data = data[start + len(b'"[exit $?]"\r\n'):]
-    end = data.rfind(b"[exit ")
-    return data[:end] if end >= 0 else data
 
 
 class Charset(unittest.TestCase):
@@ -82,7 +73,7 @@ class Charset(unittest.TestCase):
             h.wait_for_exit(t, 0)
             everything = "\n".join(t.everything())
             self.assertIn("il valore di 1500! e il seguente:", everything)
-            written = program_bytes(t)
+            written = h.program_bytes(t)
             self.assertIn(b"1500! e il seguente", written)
             self.assertEqual([b for b in written if b >= 0x80], [])
 
@@ -94,7 +85,7 @@ class Charset(unittest.TestCase):
             t.wait_for_recorded(b"\xe8\xe0\xe9")
             t.keys("Enter")
             h.wait_for_exit(t, 0)
-            written = program_bytes(t)
+            written = h.program_bytes(t)
             self.assertIn((HEADING % "\xe8").encode("latin-1"), written)
             self.assertNotIn(b"\xc3", written)  # no UTF-8
             self.assertEqual(sorted({b for b in written if b >= 0x80}), [0xE0, 0xE8, 0xE9])
@@ -120,7 +111,7 @@ class Charset(unittest.TestCase):
             t.wait_for_row(11, h.REPEAT_PROMPT + "è")
             t.keys("Enter")
             h.wait_for_exit(t, 0)
-            written = program_bytes(t)
+            written = h.program_bytes(t)
             self.assertIn((HEADING % "è").encode(), written)
             self.assertEqual(written.count("è".encode()), 2)
 

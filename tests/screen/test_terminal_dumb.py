@@ -13,17 +13,8 @@ import tmux_harness as h  # noqa: E402
 
 PROGRAM = None
 sys.set_int_max_str_digits(0)
-REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
-KEY_PROMPT = "Hit any key to return to system"
 
 
-def program_bytes(tmux):
-    data = tmux.recorded()
-    start = data.find(b'"[exit $?]"\r\n')
-    assert start >= 0, data[:200]
-    data = data[start + len(b'"[exit $?]"\r\n'):]
-    end = data.rfind(b"[exit ")
-    return data[:end] if end >= 0 else data
 
 
 class DumbTerminal(unittest.TestCase):
@@ -42,7 +33,7 @@ class DumbTerminal(unittest.TestCase):
     def assert_ended(self, status):
         rows = h.wait_for_exit(self.t, status)
         self.assertEqual(self.t.stty(), self.before)
-        written = program_bytes(self.t)
+        written = h.program_bytes(self.t)
         self.assertNotIn(b"\x1b", written)
         return rows, written
 
@@ -60,7 +51,7 @@ class DumbTerminal(unittest.TestCase):
             "N! = 120",
             rows[5],
             "",
-            REPEAT_OFFER,
+            h.REPEAT_OFFER,
             h.REPEAT_LAST_LINE,
             h.REPEAT_PROMPT.rstrip(),
             "[exit 0]",
@@ -92,10 +83,10 @@ class DumbTerminal(unittest.TestCase):
         self.t.type("12")
         self.t.wait_for_row(2, h.FIRST_PROMPT + "12")  # the break key drops keys not yet read
         self.t.keys("C-\\")
-        self.t.wait_for_text(KEY_PROMPT)
+        self.t.wait_for_text(h.KEY_PROMPT)
         self.t.press_until_exit(self.pid, "x")
         rows, written = self.assert_ended(130)
-        self.assertEqual(rows[1:3], [h.FIRST_PROMPT + "12*Break*", KEY_PROMPT])
+        self.assertEqual(rows[1:3], [h.FIRST_PROMPT + "12*Break*", h.KEY_PROMPT])
 
     def test_a_paged_listing_and_a_second_pass_follow_as_lines(self):
         self.start()

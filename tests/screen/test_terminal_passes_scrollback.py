@@ -11,7 +11,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_harness as h  # noqa: E402
 
 PROGRAM = None
-REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
 
 
 def with_time(rows):
@@ -48,7 +47,7 @@ class EarlierPasses(unittest.TestCase):
                 " numero di cifre 0 finali che compongono 25!: 6",
                 "     tempo impiegato: T secondi",
                 "",
-                REPEAT_OFFER,
+                h.REPEAT_OFFER,
                 h.REPEAT_LAST_LINE,
                 " ? si",
                 h.FIRST_PROMPT + "30",

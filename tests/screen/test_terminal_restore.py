@@ -12,7 +12,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmux_harness as h  # noqa: E402
 
 PROGRAM = None
-KEY_PROMPT = "Hit any key to return to system"
 
 
 class WaysOut(unittest.TestCase):
@@ -51,7 +50,7 @@ class WaysOut(unittest.TestCase):
         self.t.type("12")
         self.t.wait_for_row(1, h.FIRST_PROMPT + "12")  # the break drops keys not read yet
         self.t.keys("C-\\")
-        self.t.wait_for_row(2, KEY_PROMPT)
+        self.t.wait_for_row(2, h.KEY_PROMPT)
         self.t.press_until_exit(self.pid)
         rows = self.assert_handed_back(130)
         self.assertEqual(rows[0], h.FIRST_PROMPT + "12*Break*")

@@ -464,7 +464,9 @@ def digits_only(text):
 # -- what fattoriale shows ----------------------------------------------------
 FIRST_PROMPT = "introduci il numero N per calcolare N! e quindi premi tasto Invio: "
 ANSWER_COLUMN = len(FIRST_PROMPT) + 1
+REPEAT_OFFER = "se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
 REPEAT_LAST_LINE = "se vuoi uscire devi premere solo il tasto Invio"
+KEY_PROMPT = "Hit any key to return to system"
 REPEAT_PROMPT = " ? "
 
 
@@ -478,6 +480,19 @@ def start(tmux, command, redirections="", question=True):
         tmux.wait_for_row(1, FIRST_PROMPT)
         tmux.wait_until(lambda: tmux.cursor() == (1, ANSWER_COLUMN) and tmux.cursor_visible(),
                         "the cursor shown after the first prompt")
+
+
+def program_bytes(tmux):
+    """What the program wrote, from a recording (Tmux.record) of a run that
+    start() began: the bytes after the shell's echo of the command line, up
+    to the shell's "[exit N]"."""
+    data = tmux.recorded()
+    echo_end = b'"[exit $?]"\r\n'
+    start_at = data.find(echo_end)
+    assert start_at >= 0, data[:200]
+    data = data[start_at + len(echo_end):]
+    end = data.rfind(b"[exit ")
+    return data[:end] if end >= 0 else data
 
 
 def wait_for_exit(tmux, status):
