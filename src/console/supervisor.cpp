@@ -147,13 +147,14 @@ void RunSupervisor::takeRequests() {
     }
     if (!requests_.paused.load(std::memory_order_relaxed)) return;
     // Held: show everything printed so far, then sleep until a key event
-    // changes the requests. A keyboard that is gone can never resume us.
+    // changes the requests; keys typed before the pause wait in the queue.
+    // A keyboard that is gone can never resume us.
     if (console_.keys().closed()) {
       requests_.paused.store(false, std::memory_order_relaxed);
       return;
     }
     console_.flush();
-    console_.keys().waitForActivity();
+    console_.keys().waitForWake();
   }
 }
 
@@ -184,6 +185,13 @@ void RunSupervisor::terminate() {
   throw RunEnded{128 + signal};
 }
 
+void RunSupervisor::endForLostOutput() {
+  terminationCode_ = lostOutputExitStatus;
+  environment_.restoreConsole();
+  environment_.reportLostOutput();
+  throw RunEnded{lostOutputExitStatus};
+}
+
 void RunSupervisor::waitForAnyKey() {
   KeyQueue& keys = console_.keys();
   std::this_thread::sleep_for(finalPromptDelay_);
@@ -196,7 +204,8 @@ void RunSupervisor::waitForAnyKey() {
 }
 
 void RunSupervisor::finishRun() {
-  if (terminationCode_ != 0 && console_.inputIsConsole() && console_.outputIsConsole()) {
+  if (terminationCode_ != 0 && console_.inputIsConsole() && console_.outputIsConsole() &&
+      !environment_.screenLost()) {
     console_.advanceLine();
     console_.writeChars("Hit any key to return to system");
     console_.flush();
@@ -204,6 +213,7 @@ void RunSupervisor::finishRun() {
     console_.advanceLine();
   }
   console_.flush();
+  checkTermination();  // the last output may be the one that was lost
   environment_.restoreConsole();
   throw RunEnded{terminationCode_};
 }

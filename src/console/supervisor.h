@@ -49,6 +49,8 @@ inline constexpr int inputPastEndOfFile = 62;
 }  // namespace error
 
 inline constexpr int breakExitStatus = 130;  // as interrupted terminal programs do
+// Output lost for good: EX_IOERR of sysexits.h, an input/output error.
+inline constexpr int lostOutputExitStatus = 74;
 inline constexpr std::string_view moduleName = "FATTOR  ";
 
 // Thrown by finishRun once the run is over and the console restored; main
@@ -62,6 +64,11 @@ class RunEnvironment {
  public:
   // Puts the terminal back exactly as it was found. Safe to call twice.
   virtual void restoreConsole() = 0;
+  // True once the terminal takes no more of the screen (it stopped reading
+  // while the run had to end, or it is gone): nothing shown now is seen.
+  virtual bool screenLost() const = 0;
+  // Writes the one-line message that says why the standard output was lost.
+  virtual void reportLostOutput() = 0;
 
  protected:
   ~RunEnvironment() = default;
@@ -85,9 +92,11 @@ class RunSupervisor {
   void checkInterrupt() {
     if (requests_.anyPending()) takeRequests();
   }
-  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came.
+  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came or
+  // the standard output was lost.
   void checkTermination() {
     if (requests_.terminateSignal.load(std::memory_order_relaxed) != 0) terminate();
+    if (requests_.outputLost.load(std::memory_order_relaxed)) endForLostOutput();
   }
 
   [[noreturn]] void breakProgram();
@@ -102,6 +111,7 @@ class RunSupervisor {
  private:
   void takeRequests();
   [[noreturn]] void terminate();
+  [[noreturn]] void endForLostOutput();
   void waitForAnyKey();
   [[noreturn]] void finishRun();
 

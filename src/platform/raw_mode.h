@@ -15,7 +15,8 @@ class RawMode {
   bool enter(int fd);
   // Raw mode again over the same saved settings, after a stop.
   void reenter();
-  // The saved settings back. Async-signal-safe; harmless when already done.
+  // The saved settings back, also from the background. Async-signal-safe;
+  // harmless when already done.
   void restore();
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/key_reader.h"
 #include "platform/raw_mode.h"
 #include "platform/renderer.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_size.h"
 #include "platform/wake_pipe.h"
 
@@ -27,7 +28,9 @@ namespace fattoriale {
 // the keys come from it), shows the screen model at its top-left corner and
 // keeps the rows that scroll away in its own scrollback. The destructor and
 // restoreConsole() hand the terminal back as it was found, leaving the
-// screen's last content in place.
+// screen's last content in place. Output that fails for good, or that does
+// not move while the run must end, is left behind: the run then ends through
+// its requests, never from in here.
 class Terminal final : public ConsoleDevice, public RunEnvironment {
  public:
   using KeyHandler = KeyReader::KeyHandler;
@@ -37,8 +40,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   static constexpr std::chrono::milliseconds progressInterval{20};
 
   // The handler runs on the reader thread for every key, before the key may
-  // go on to the queue (when it returns true).
-  Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler);
+  // go on to the queue (when it returns true). A standard output closed at
+  // start takes nothing, as a closed one would.
+  Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -49,6 +53,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   int readInputByte() override;
   void present(Screen& screen, PresentReason reason) override;
   void restoreConsole() override;
+  bool screenLost() const override { return screenLost_.load(); }
+  void reportLostOutput() override;
 
  private:
   void startDrawing();
@@ -62,16 +68,23 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   void sendToTerminal(const std::string& bytes);
   void noteExitPosition(const Frame& frame);
   void flushOutput();
+  // The standard output refuses bytes for good: the run must end.
+  void noteLostOutput(int error);
   // Async-signal-safe: the last words on a crash, an uncaught exception, exit().
   static void crashRestore();
 
   KeyQueue& keys_;
+  KeyRequests& requests_;
   const bool outputIsConsole_;
   const bool inputIsConsole_;
+  const bool outputClosedAtStart_;
   int drawFd_ = -1;  // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
   RawMode rawMode_;
   WakePipe wakePipe_;
+  // Written when the run must end and never read: a write that waits for a
+  // full pipe or terminal sees it and soon gives up.
+  WakePipe endNotice_;
   std::unique_ptr<KeyReader> reader_;
 
   // The lock orders the main thread's showings with the reader thread's
@@ -83,12 +96,14 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   std::atomic<bool> active_{false};  // drawing and raw mode in force
   bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
   std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
+  std::atomic<bool> screenLost_{false};  // the terminal takes no more of the screen
+  std::atomic<int> lostOutputError_{0};  // why the standard output failed, 0 while it works
 
   // Main thread only. The screen of the last present(), alive while the run goes on.
   Screen* screen_ = nullptr;
   std::chrono::steady_clock::time_point lastShown_{};
   std::string output_;
-  bool outputBroken_ = false;
+  bool outputLeft_ = false;  // failed or given up: nothing more is written to it
   std::array<char, 4096> input_{};
   std::size_t inputStart_ = 0;
   std::size_t inputEnd_ = 0;
