@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "console/supervisor.h"
 #include "dialogue/factorial_dialogue.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
 
@@ -14,18 +15,21 @@
 
 namespace {
 
-int runProgram() {
+int runProgram(fattoriale::ClosedStreams closed) {
   using namespace fattoriale;
   // Everything that lives for the whole run is owned here.
   KeyQueue keys;
   KeyRequests requests;
-  Terminal terminal(keys, requests, [&](const KeyEvent& key) {
-    const bool passes = handleKeyEvent(requests, key);
-    // A swallowed key may have changed a request that a waiting main thread
-    // must look at.
-    if (!passes) keys.wake();
-    return passes;
-  });
+  Terminal terminal(
+      keys, requests,
+      [&](const KeyEvent& key) {
+        const bool passes = handleKeyEvent(requests, key);
+        // A swallowed key may have changed a request that a waiting main thread
+        // must look at.
+        if (!passes) keys.wake();
+        return passes;
+      },
+      closed);
   Screen screen;
   Console console(screen, keys, terminal);
   RunSupervisor supervisor(console, keys, requests, terminal);
@@ -40,9 +44,14 @@ int runProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a closed standard stream must not be taken by the next
+  // descriptor opened, which would then read or write in its place.
+  const fattoriale::ClosedStreams closed = fattoriale::openClosedStandardStreams();
+  // Help written to a closed standard output is lost, not shown.
+  if (closed.output) std::cout.setstate(std::ios::badbit);
   const auto choice = fattoriale::parseCommandLine(argc, argv);
   if (const auto status = fattoriale::carryOutCommandLine(choice, std::cout, std::cerr)) {
     return *status;
   }
-  return runProgram();
+  return runProgram(closed);
 }

@@ -55,4 +55,10 @@ void KeyQueue::waitForActivity() {
   woken_ = false;
 }
 
+void KeyQueue::waitForWake() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return woken_ || closed_; });
+  woken_ = false;
+}
+
 }  // namespace fattoriale

@@ -26,6 +26,10 @@ class KeyQueue {
   // Blocks until a key waits, wake() was called since the last return, or
   // the queue is closed.
   void waitForActivity();
+  // Blocks until wake() was called since the last return or the queue is
+  // closed, whatever keys wait: for a held program, which only a change of
+  // the requests lets go.
+  void waitForWake();
 
  private:
   mutable std::mutex mutex_;

@@ -149,13 +149,14 @@ void RunSupervisor::takeRequests() {
     }
     if (!requests_.paused.load(std::memory_order_relaxed)) return;
     // Held: show everything printed so far, then sleep until a key event
-    // changes the requests. A keyboard that is gone can never resume us.
+    // changes the requests; keys typed before the pause wait in the queue.
+    // A keyboard that is gone can never resume us.
     if (keys_.closed()) {
       requests_.paused.store(false, std::memory_order_relaxed);
       return;
     }
     console_.flush();
-    keys_.waitForActivity();
+    keys_.waitForWake();
   }
 }
 
@@ -186,6 +187,13 @@ void RunSupervisor::terminate() {
   throw RunEnded{128 + signal};
 }
 
+void RunSupervisor::endForLostOutput() {
+  terminationCode_ = lostOutputExitStatus;
+  environment_.restoreConsole();
+  environment_.reportLostOutput();
+  throw RunEnded{lostOutputExitStatus};
+}
+
 void RunSupervisor::waitForFinalKey() {
   std::this_thread::sleep_for(finalPromptDelay_);
   keys_.clear();
@@ -197,7 +205,8 @@ void RunSupervisor::waitForFinalKey() {
 }
 
 void RunSupervisor::finishRun() {
-  if (terminationCode_ != 0 && console_.inputIsConsole() && console_.outputIsConsole()) {
+  if (terminationCode_ != 0 && console_.inputIsConsole() && console_.outputIsConsole() &&
+      !environment_.screenLost()) {
     console_.advanceLine();
     console_.writeChars("Hit any key to return to system");
     console_.flush();
@@ -205,6 +214,7 @@ void RunSupervisor::finishRun() {
     console_.advanceLine();
   }
   console_.flush();
+  checkTermination();  // the last output may be the one that was lost
   environment_.restoreConsole();
   throw RunEnded{terminationCode_};
 }

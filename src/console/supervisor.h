@@ -52,6 +52,8 @@ inline constexpr int inputPastEndOfFile = 62;
 }  // namespace error
 
 inline constexpr int breakExitStatus = 130;  // as interrupted terminal programs do
+// Output lost for good: EX_IOERR of sysexits.h, an input/output error.
+inline constexpr int lostOutputExitStatus = 74;
 inline constexpr std::string_view moduleName = "FATTOR  ";
 
 // Thrown by finishRun once the run is over and the console restored; main
@@ -77,9 +79,11 @@ class RunSupervisor {
   void checkInterrupt() {
     if (requests_.anyPending()) takeRequests();
   }
-  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came.
+  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came or
+  // the standard output was lost.
   void checkTermination() {
     if (requests_.terminateSignal.load(std::memory_order_relaxed) != 0) terminate();
+    if (requests_.outputLost.load(std::memory_order_relaxed)) endForLostOutput();
   }
 
   [[noreturn]] void breakProgram();
@@ -94,6 +98,7 @@ class RunSupervisor {
  private:
   void takeRequests();
   [[noreturn]] void terminate();
+  [[noreturn]] void endForLostOutput();
   // The key that the final prompt takes, once the keys typed ahead are gone.
   void waitForFinalKey();
   [[noreturn]] void finishRun();

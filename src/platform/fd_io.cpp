@@ -1,27 +1,73 @@
 #include "platform/fd_io.h"
 
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace fattoriale {
+namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+constexpr std::size_t pieceSize = PIPE_BUF;
+
+timeval graceTime() {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(endGrace).count();
+  timeval wait{};
+  wait.tv_sec = static_cast<decltype(wait.tv_sec)>(micros / 1000000);
+  wait.tv_usec = static_cast<decltype(wait.tv_usec)>(micros % 1000000);
+  return wait;
+}
+
+enum class Wait : std::uint8_t { writable, timedOut, endNoticed, failed };
+
+// Waits until fd takes bytes: for ever, or for endGrace once ending is set.
+// endFd, when watched, ends the wait as soon as it becomes readable.
+Wait waitUntilWritable(int fd, int endFd, bool ending) {
+  fd_set writable;
+  fd_set readable;
+  FD_ZERO(&writable);
+  FD_ZERO(&readable);
+  FD_SET(fd, &writable);
+  const bool watchEnd = endFd >= 0 && !ending;
+  if (watchEnd) FD_SET(endFd, &readable);
+  timeval grace = graceTime();
+  const int count = ::select(std::max(fd, endFd) + 1, watchEnd ? &readable : nullptr, &writable,
+                             nullptr, ending ? &grace : nullptr);
+  if (count < 0) return Wait::failed;
+  if (count == 0) return Wait::timedOut;
+  if (FD_ISSET(fd, &writable)) return Wait::writable;
+  return Wait::endNoticed;
+}
+
+}  // namespace
+
+WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
+  bool ending = false;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    switch (waitUntilWritable(fd, endFd, ending)) {
+      case Wait::writable:
+        break;
+      case Wait::endNoticed:
+        ending = true;
+        continue;
+      case Wait::timedOut:
+        return {WriteOutcome::givenUp, 0};
+      case Wait::failed:
+        if (errno == EINTR) continue;
+        return {WriteOutcome::failed, errno};
+    }
+    const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), pieceSize));
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
     } else {
-      return false;
+      return {WriteOutcome::failed, written < 0 ? errno : EIO};
     }
   }
-  return true;
+  return {};
 }
 
 void writeAllFromSignal(int fd, const char* bytes, std::size_t length) {
@@ -33,6 +79,8 @@ void writeAllFromSignal(int fd, const char* bytes, std::size_t length) {
       length -= static_cast<std::size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (waitUntilWritable(fd, -1, true) != Wait::writable) break;
     } else {
       break;
     }

@@ -22,7 +22,7 @@ KeyReader::KeyReader(KeyQueue& keys, KeyHandler handler, int inputFd, const Wake
 
 void KeyReader::start() {
   thread_ = std::thread([this] {
-    blockCaughtSignals();
+    takeTerminalSignalsInThisThread();
     run();
   });
 }

@@ -1,5 +1,6 @@
 #include "platform/raw_mode.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace fattoriale {
@@ -32,7 +33,16 @@ std::optional<std::uint8_t> RawMode::suspendByte() const {
 
 void RawMode::restore() {
   if (fd_ < 0 || !on_.exchange(false)) return;
+  // The shell may have taken the terminal meanwhile (the job was continued
+  // in the background): with SIGTTOU blocked the settings still go back,
+  // instead of the program being stopped with the terminal raw.
+  sigset_t ttou;
+  sigset_t previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &ttou, &previous);
   tcsetattr(fd_, TCSANOW, &saved_);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace fattoriale

@@ -18,7 +18,8 @@ class RawMode {
   bool enter(int fd, bool lineFeedIsEnter = false);
   // Raw mode again over the same saved settings, after a stop.
   void reenter();
-  // The saved settings back. Async-signal-safe; harmless when already done.
+  // The saved settings back, also from the background. Async-signal-safe;
+  // harmless when already done.
   void restore();
   // The byte that suspended the job in the settings found at start (Ctrl+Z
   // as a rule), when they had one.

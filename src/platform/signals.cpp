@@ -14,17 +14,37 @@ namespace {
 
 std::atomic<KeyRequests*> requestsInUse{nullptr};
 std::atomic<int> wakeDescriptor{-1};
-std::atomic<void (*)()> crashRestoreInUse{nullptr};
+std::atomic<int> endDescriptor{-1};
+std::atomic<void (*)()> restoreInUse{nullptr};
 
 constexpr std::array<int, 3> alwaysCaught = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> terminalCaught = {SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 6> crashes = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default action ends the process, with or without
+// a core file (SIGKILL aside); the real-time signals are added where they exist.
+constexpr int fatalSignals[] = {
+    SIGQUIT,   SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1,
+    SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,  // SIGIO where it ends the process by default
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
-void wake() {
-  const int fd = wakeDescriptor.load();
+void writeByte(const std::atomic<int>& descriptor, char byte) {
+  const int fd = descriptor.load();
   if (fd < 0) return;
   const int savedErrno = errno;
-  const char byte = 's';
   [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
   errno = savedErrno;
 }
@@ -38,6 +58,7 @@ void onSignal(int signal) {
           requests->pauseRequest.store(true);
         } else {
           requests->breakRequest.store(true);
+          writeByte(endDescriptor, 'e');
         }
       }
       break;
@@ -45,32 +66,47 @@ void onSignal(int signal) {
     case SIGHUP:
     case SIGPIPE:
       if (requests != nullptr) requests->terminateSignal.store(static_cast<std::uint8_t>(signal));
+      writeByte(endDescriptor, 'e');
       break;
     case SIGWINCH:
       signalNotes().resized.store(true);
       break;
+    // As the kernel does with pending stops and continues: the later one
+    // cancels the earlier one that is not yet served.
     case SIGTSTP:
+      signalNotes().continued.store(false);
       signalNotes().stopRequested.store(true);
       break;
     case SIGCONT:
+      signalNotes().stopRequested.store(false);
       signalNotes().continued.store(true);
       break;
     default:
       break;
   }
-  wake();
+  writeByte(wakeDescriptor, 's');
 }
 
-void onCrash(int signal) {
-  if (void (*restore)() = crashRestoreInUse.load()) restore();
-  // SA_RESETHAND put the default action back: the fault recurs, or the raise ends it.
+void onFatal(int signal) {
+  if (void (*restore)() = restoreInUse.load()) restore();
+  // SA_RESETHAND put the default action back and SA_NODEFER leaves the
+  // signal unblocked: a fault recurs, or the raise ends the process.
   raise(signal);
+}
+
+bool ignoredAtStart(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void setHandler(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // One handler at a time: a stop must not land inside the continue that
+  // came before it and be cancelled by it.
   sigemptyset(&action.sa_mask);
+  for (int s : alwaysCaught) sigaddset(&action.sa_mask, s);
+  for (int s : terminalCaught) sigaddset(&action.sa_mask, s);
   action.sa_flags = flags;  // no SA_RESTART: a blocked read returns, so requests are seen
   sigaction(signal, &action, nullptr);
 }
@@ -104,6 +140,33 @@ bool continuedAfterStop() {
   }
 }
 
+// Our handler back to the default action; a signal left ignored stays so.
+void removeHandler(int signal) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) != 0) return;
+  if (current.sa_handler == onSignal || current.sa_handler == onFatal) setDefault(signal);
+}
+
+const sigset_t& terminalSignals() {
+  static const sigset_t set = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGWINCH);
+    sigaddset(&signals, SIGTSTP);
+    sigaddset(&signals, SIGCONT);
+    return signals;
+  }();
+  return set;
+}
+
+template <typename Action>
+void forEachFatalSignal(Action action) {
+  for (int s : fatalSignals) action(s);
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) action(s);
+#endif
+}
+
 }  // namespace
 
 SignalNotes& signalNotes() {
@@ -111,33 +174,49 @@ SignalNotes& signalNotes() {
   return notes;
 }
 
-void installSignalHandlers(KeyRequests& requests, int wakeFd, bool terminalInUse,
-                           void (*crashRestore)()) {
+void installSignalHandlers(KeyRequests& requests, SignalPipes pipes, bool terminalInUse,
+                           void (*restore)()) {
   requestsInUse.store(&requests);
-  wakeDescriptor.store(wakeFd);
-  crashRestoreInUse.store(crashRestore);
-  for (int s : alwaysCaught) setHandler(s, onSignal, 0);
+  wakeDescriptor.store(pipes.wakeFd);
+  endDescriptor.store(pipes.endFd);
+  restoreInUse.store(restore);
+  for (int s : alwaysCaught) {
+    if (!ignoredAtStart(s)) setHandler(s, onSignal, 0);
+  }
   if (!terminalInUse) return;
-  for (int s : terminalCaught) setHandler(s, onSignal, 0);
-  for (int s : crashes) setHandler(s, onCrash, SA_RESETHAND | SA_NODEFER);
+  for (int s : terminalCaught) {
+    // Resizes and continues are always ours to see; a stop or a closed pipe
+    // that was ignored stays ignored.
+    const bool mayBeIgnored = s == SIGPIPE || s == SIGTSTP;
+    if (!mayBeIgnored || !ignoredAtStart(s)) setHandler(s, onSignal, 0);
+  }
+  forEachFatalSignal([](int s) {
+    if (!ignoredAtStart(s)) setHandler(s, onFatal, SA_RESETHAND | SA_NODEFER);
+  });
 }
 
 void removeSignalHandlers() {
-  for (int s : alwaysCaught) setDefault(s);
-  for (int s : terminalCaught) setDefault(s);
-  for (int s : crashes) setDefault(s);
-  crashRestoreInUse.store(nullptr);
+  for (int s : alwaysCaught) removeHandler(s);
+  for (int s : terminalCaught) removeHandler(s);
+  forEachFatalSignal(removeHandler);
+  restoreInUse.store(nullptr);
   wakeDescriptor.store(-1);
+  endDescriptor.store(-1);
   requestsInUse.store(nullptr);
 }
 
-void blockCaughtSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : alwaysCaught) sigaddset(&set, s);
-  for (int s : terminalCaught) sigaddset(&set, s);
-  sigaddset(&set, SIGQUIT);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+void takeTerminalSignalsInThisThread() {
+  sigset_t run;
+  sigemptyset(&run);
+  for (int s : alwaysCaught) sigaddset(&run, s);
+  sigaddset(&run, SIGPIPE);
+  sigaddset(&run, SIGQUIT);
+  pthread_sigmask(SIG_BLOCK, &run, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &terminalSignals(), nullptr);
+}
+
+void leaveTerminalSignalsToOtherThreads(bool leave) {
+  pthread_sigmask(leave ? SIG_BLOCK : SIG_UNBLOCK, &terminalSignals(), nullptr);
 }
 
 bool stopProcessForShell(bool wholeJob) {

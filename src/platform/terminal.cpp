@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <stdexcept>
@@ -23,37 +24,54 @@ std::terminate_handler previousTerminate = nullptr;
 
 const std::deque<Screen::Row> noRowsScrolled;
 
-// With the standard output redirected the screen (the echo of typed lines)
-// is still drawn, on the terminal the keys come from.
-int openTerminalForDrawing() {
-  const char* name = ttyname(0);
-  int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
-  if (fd < 0) fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+constexpr std::string_view lostOutputMessage =
+    "fattoriale: errore di scrittura sull'uscita standard: ";
+
+// The screen is drawn through a description of the terminal of its own,
+// non-blocking, so that a terminal that stops reading never holds a write
+// and the flags of the shell's description stay as they are.
+int openTerminal(const char* name) {
+  return name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+}
+
+// The standard output's terminal; with the standard output redirected, the
+// screen (the echo of typed lines) is still drawn on the terminal the keys
+// come from. -1 when there is none.
+int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
+  int fd = openTerminal(ttyname(outputIsConsole ? 1 : 0));
+  if (fd < 0 && !outputIsConsole) fd = openTerminal("/dev/tty");
+  owned = fd >= 0;
+  if (fd < 0 && outputIsConsole) fd = 1;
   return fd;
+}
+
+// False while the shell has the terminal: the job was continued in the
+// background, and the terminal stays the shell's until a continue finds this
+// program in the foreground again. True when fd is no controlling terminal.
+bool inForeground(int fd) {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground < 0 || foreground == ::getpgrp();
 }
 
 }  // namespace
 
-Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
+Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed)
     : keys_(keys),
+      requests_(requests),
       outputIsConsole_(::isatty(1) == 1),
       inputIsConsole_(::isatty(0) == 1),
+      outputClosedAtStart_(closed.output),
       rawMode_(std::make_unique<RawMode>()) {
   const bool terminalInUse = outputIsConsole_ || inputIsConsole_;
-  if (terminalInUse && !wakePipe_.valid()) {
+  if (!endNotice_.valid() || (terminalInUse && !wakePipe_.valid())) {
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
   }
-  installSignalHandlers(requests, terminalInUse ? wakePipe_.writeFd() : -1, terminalInUse,
-                        &Terminal::crashRestore);
+  installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
+                        terminalInUse, &Terminal::crashRestore);
   if (!terminalInUse) return;  // a pure filter: nothing of the terminal runs
 
   charset_ = Charset::ofLocale();
-  if (outputIsConsole_) {
-    drawFd_ = 1;
-  } else {
-    drawFd_ = openTerminalForDrawing();
-    ownsDrawFd_ = drawFd_ >= 0;
-  }
+  drawFd_ = openTerminalForDrawing(outputIsConsole_, ownsDrawFd_);
   lineMode_ = drawFd_ >= 0 && cannotMoveCursor(std::getenv("TERM"));
   // The answer comes among the keys: only a terminal the keys come from can give it.
   asksCursorStyle_ = drawFd_ >= 0 && inputIsConsole_ && !lineMode_;
@@ -64,9 +82,9 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
       try {
         std::rethrow_exception(failure);
       } catch (const std::exception& e) {
-        writeAll(2, "fattoriale: ");
-        writeAll(2, e.what());
-        writeAll(2, "\n");
+        writeAll(2, "fattoriale: ", -1);
+        writeAll(2, e.what(), -1);
+        writeAll(2, "\n", -1);
       } catch (...) {
       }
     }
@@ -91,6 +109,7 @@ Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler)
       keys, keyHandler(std::move(handler)), inputIsConsole_ ? 0 : -1, wakePipe_,
       [this] { onWake(); }, keyboardSetup());
   reader_->start();
+  leaveTerminalSignalsToOtherThreads(true);
 }
 
 Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
@@ -102,7 +121,10 @@ Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
       leaveForStop(true);
       return false;
     }
-    return handler(key);
+    const bool passes = handler(key);
+    // A break ends the run: a write that waits must soon give up.
+    if (requests_.breakRequest.load()) endNotice_.wake();
+    return passes;
   };
 }
 
@@ -118,6 +140,8 @@ Terminal::~Terminal() {
   // What was last shown stays.
   handBack();
   removeSignalHandlers();
+  // A stop that came in the last moments takes effect now, with the default action.
+  if (reader_) leaveTerminalSignalsToOtherThreads(false);
   if (liveTerminal.load() == this) {
     liveTerminal.store(nullptr);
     std::set_terminate(previousTerminate);
@@ -170,14 +194,40 @@ void Terminal::drawLeave() {
 }
 
 void Terminal::writeOutput(std::string_view bytes) {
-  if (outputBroken_) return;
+  if (outputLeft_) return;
   output_.append(bytes);
   if (output_.size() >= outputBufferLimit) flushOutput();
 }
 
 void Terminal::flushOutput() {
-  if (!output_.empty() && !outputBroken_ && !writeAll(1, output_)) outputBroken_ = true;
+  if (output_.empty() || outputLeft_) {
+    output_.clear();
+    return;
+  }
+  // What goes to a standard output that was closed at start reaches no one.
+  const WriteResult result = outputClosedAtStart_ ? WriteResult{WriteOutcome::failed, EBADF}
+                                                  : writeAll(1, output_, endNotice_.readFd());
   output_.clear();
+  if (result.outcome == WriteOutcome::written) return;
+  outputLeft_ = true;
+  if (result.outcome == WriteOutcome::failed) noteLostOutput(result.error);
+}
+
+void Terminal::noteLostOutput(int error) {
+  int none = 0;
+  if (!lostOutputError_.compare_exchange_strong(none, error)) return;
+  requests_.outputLost.store(true);
+  endNotice_.wake();  // other writes that wait give up soon
+  keys_.wake();       // a main thread that waits for a key looks at the requests
+}
+
+void Terminal::reportLostOutput() {
+  const int error = lostOutputError_.load();
+  if (error == 0) return;
+  std::string message(lostOutputMessage);
+  message += std::strerror(error);
+  message += '\n';
+  writeAll(2, message, endNotice_.readFd());
 }
 
 InputByte Terminal::readInputByte() {
@@ -241,7 +291,7 @@ void Terminal::onWake() {
 }
 
 void Terminal::leaveForStop(bool wholeJob) {
-  bool stopped = false;
+  bool stopped = true;
   {
     // The lock stays held while stopped, so no showing can slip in between
     // handing the terminal back and the stop itself.
@@ -255,7 +305,10 @@ void Terminal::leaveForStop(bool wholeJob) {
       rawMode_->restore();
       leftForStop_ = true;
     }
-    stopped = stopProcessForShell(wholeJob);
+    // Handing back can itself be stopped (SIGTTOU, when the shell has taken
+    // the terminal meanwhile): a continue that came since, whose handler ran
+    // on this thread before it went on, overtakes this stop.
+    if (!signalNotes().continued.load()) stopped = stopProcessForShell(wholeJob);
   }
   // With no shell to continue the job nothing stopped, and no SIGCONT comes.
   if (!stopped) comeBackAfterStop();
@@ -266,6 +319,7 @@ void Terminal::comeBackAfterStop() {
   // Also after a stop that was not ours to see (SIGSTOP): the shell may have
   // reset the terminal, and has written over the screen.
   if (!active_.load() && !leftForStop_) return;  // handed back for good
+  if (!inForeground(inputIsConsole_ ? 0 : drawFd_)) return;
   leftForStop_ = false;
   rawMode_->reenter();
   if (drawFd_ >= 0) {
@@ -299,8 +353,12 @@ void Terminal::redrawForNewSize() {
 }
 
 void Terminal::sendToTerminal(const std::string& bytes) {
-  // A terminal that has gone away takes nothing; SIGHUP ends the run.
-  writeAll(drawFd_, bytes);
+  if (screenLost_.load()) return;
+  // A terminal that has gone away (SIGHUP ends the run), or that took
+  // nothing while the run had to end, is drawn on no more.
+  if (writeAll(drawFd_, bytes, endNotice_.readFd()).outcome != WriteOutcome::written) {
+    screenLost_.store(true);
+  }
 }
 
 void Terminal::noteExitPosition(const Frame& frame) {

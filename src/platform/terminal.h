@@ -18,6 +18,7 @@
 #include "platform/key_reader.h"
 #include "platform/line_mode.h"
 #include "platform/renderer.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_size.h"
 #include "platform/wake_pipe.h"
 
@@ -32,7 +33,9 @@ class RawMode;
 // (or, when it cannot move its cursor, as lines) and keeps the rows that
 // scroll away in its own scrollback. The destructor and restoreConsole() hand
 // the terminal back as it was found, leaving the screen's last content in
-// place.
+// place. Output that fails for good, or that does not move while the run
+// must end, is left behind: the run then ends through its requests, never
+// from in here.
 class Terminal final : public ConsoleDevice, public RunEnvironment {
  public:
   using KeyHandler = KeyReader::KeyHandler;
@@ -45,8 +48,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   static constexpr std::chrono::milliseconds replyWait{500};
 
   // The handler runs on the reader thread for every key, before the key may
-  // go on to the queue (when it returns true).
-  Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler);
+  // go on to the queue (when it returns true). A standard output closed at
+  // start takes nothing, as a closed one would.
+  Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -57,6 +61,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   InputByte readInputByte() override;
   void present(Screen& screen, PresentReason reason) override;
   void restoreConsole() override;
+  bool screenLost() const override { return screenLost_.load(); }
+  void reportLostOutput() override;
 
  private:
   void startDrawing();
@@ -80,13 +86,17 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   void sendToTerminal(const std::string& bytes);
   void noteExitPosition(const Frame& frame);
   void flushOutput();
+  // The standard output refuses bytes for good: the run must end.
+  void noteLostOutput(int error);
   // Async-signal-safe: the last words on a crash, an uncaught exception, exit().
   static void crashRestore();
 
   KeyQueue& keys_;
+  KeyRequests& requests_;
   const bool outputIsConsole_;
   const bool inputIsConsole_;
   Charset charset_;  // set once, before the reader thread starts
+  const bool outputClosedAtStart_;
   int drawFd_ = -1;  // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
   bool lineMode_ = false;         // the terminal cannot move its cursor
@@ -94,6 +104,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // Behind a pointer, so that whoever includes this header sees no termios.
   std::unique_ptr<RawMode> rawMode_;
   WakePipe wakePipe_;
+  // Written when the run must end and never read: a write that waits for a
+  // full pipe or terminal sees it and soon gives up.
+  WakePipe endNotice_;
   std::unique_ptr<KeyReader> reader_;
 
   // The lock orders the main thread's showings with the reader thread's
@@ -103,10 +116,12 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   LineView lines_;
   Frame lastFrame_;
   std::string frameBytes_;
-  std::atomic<bool> active_{false};  // drawing and raw mode in force
-  bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
-  std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
-  std::atomic<int> cursorStyle_{0};  // the style to hand back: the answer, or the reset (0)
+  std::atomic<bool> active_{false};      // drawing and raw mode in force
+  bool leftForStop_ = false;             // handed back for a stop; SIGCONT takes it again
+  std::atomic<int> exitRow_{1};          // where a crash leaves the cursor
+  std::atomic<int> cursorStyle_{0};      // the style to hand back: the answer, or the reset (0)
+  std::atomic<bool> screenLost_{false};  // the terminal takes no more of the screen
+  std::atomic<int> lostOutputError_{0};  // why the standard output failed, 0 while it works
 
   // The answers to the start's queries, from the reader thread.
   std::mutex replyLock_;
@@ -117,7 +132,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // Main thread only.
   std::chrono::steady_clock::time_point lastShown_{};
   std::string output_;
-  bool outputBroken_ = false;
+  bool outputLeft_ = false;  // failed or given up: nothing more is written to it
   std::array<char, 4096> input_{};
   std::size_t inputStart_ = 0;
   std::size_t inputEnd_ = 0;

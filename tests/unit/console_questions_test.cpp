@@ -270,6 +270,8 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
   }
   void present(Screen&, PresentReason) override {}
   void restoreConsole() override {}
+  bool screenLost() const override { return false; }
+  void reportLostOutput() override {}
 };
 
 struct SignalledRun {

@@ -76,6 +76,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   std::size_t inputPosition = 0;
   int presents = 0;
   int restores = 0;
+  bool lostScreen = false;
+  int lostOutputReports = 0;
   // Runs at every showing, e.g. to look at the screen while a key is awaited.
   std::function<void(Screen&, PresentReason)> onPresent;
 
@@ -91,6 +93,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
     if (onPresent) onPresent(screen, reason);
   }
   void restoreConsole() override { ++restores; }
+  bool screenLost() const override { return lostScreen; }
+  void reportLostOutput() override { ++lostOutputReports; }
 };
 
 // Everything a run owns, wired as main wires it. With a closed key queue a

@@ -1,0 +1,135 @@
+"""Standard streams that fail the program: an output pipe whose reader
+sleeps (a termination request still ends the run at once), output that
+cannot be written (a message and a non-zero status, never a silent
+success) and standard streams that are closed at start (never reused for
+the program's own descriptors)."""
+
+import errno
+import fcntl
+import os
+import signal
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+from transcript import PROGRAM, first_question, masked, report
+
+PIPE_CAPACITY = 65536
+LOST_OUTPUT_STATUS = 74
+MESSAGE = b"fattoriale: errore di scrittura sull'uscita standard: "
+# Three passes of 13500! (about 52 KB each) fill a pipe several times over.
+THREE_PASSES = b"13500\r\n\r\nsi\r\n" * 3 + b"5\r\n\r\n"
+
+
+def environment():
+    """Error texts in the C locale, so that they can be compared."""
+    env = dict(os.environ)
+    env.pop("LC_ALL", None)
+    env["LC_MESSAGES"] = "C"
+    return env
+
+
+def queued_bytes(fd):
+    return int.from_bytes(fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"), sys.byteorder)
+
+
+def run_in_shell(script, stdin=b"", stdout=subprocess.PIPE, timeout=60):
+    """Runs the program from `sh -c script`, where "$0" is the program."""
+    done = subprocess.run(["sh", "-c", script, PROGRAM], input=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE, env=environment(), timeout=timeout)
+    return done.returncode, done.stdout, done.stderr
+
+
+class SleepingReader(unittest.TestCase):
+    """The reader of the output pipe takes nothing: the program is held in
+    its write until a signal comes; it must then end at once. Without that
+    it waits for as long as the reader sleeps, here for ever."""
+
+    def run_until_blocked(self):
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        program = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=write_end,
+                                   stderr=subprocess.PIPE)
+        os.close(write_end)
+        self.addCleanup(lambda: program.poll() is not None or program.kill())
+        program.stdin.write(THREE_PASSES)
+        program.stdin.close()
+        deadline = time.monotonic() + 30
+        while queued_bytes(read_end) < PIPE_CAPACITY - 8192:
+            self.assertLess(time.monotonic(), deadline, "the pipe never filled")
+            time.sleep(0.01)
+        return program
+
+    def test_termination_requests_end_a_blocked_write(self):
+        for sig, status in ((signal.SIGTERM, 143), (signal.SIGHUP, 129), (signal.SIGINT, 130)):
+            with self.subTest(signal=sig.name):
+                program = self.run_until_blocked()
+                start = time.monotonic()
+                program.send_signal(sig)
+                try:
+                    self.assertEqual(program.wait(timeout=10), status)
+                except subprocess.TimeoutExpired:
+                    self.fail("%s left the program in its write" % sig.name)
+                seconds = time.monotonic() - start
+                self.assertLess(seconds, 0.5, "%s took %.2f s" % (sig.name, seconds))
+                self.assertEqual(program.stderr.read(), b"")
+
+
+class LostOutput(unittest.TestCase):
+    def assert_lost(self, result, error):
+        status, _, stderr = result
+        self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
+        self.assertEqual(stderr, MESSAGE + os.strerror(error).encode() + b"\n")
+
+    def test_a_full_device(self):
+        for answers in (b"5\r\n\r\n", b"13500\r\n\r\n\r\n"):
+            with self.subTest(answers=answers):
+                self.assert_lost(run_in_shell('exec "$0" >/dev/full', answers), errno.ENOSPC)
+
+    def test_a_closed_standard_output(self):
+        self.assert_lost(run_in_shell('exec "$0" >&-', b"5\r\n\r\n"), errno.EBADF)
+
+    def test_a_closed_pipe_with_sigpipe_ignored(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            result = run_in_shell("trap '' PIPE; exec \"$0\"", b"5\r\n\r\n", stdout=write_end)
+        finally:
+            os.close(write_end)
+        self.assert_lost(result, errno.EPIPE)
+
+    def test_a_closed_pipe_with_the_default_sigpipe_ends_by_the_signal(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            status, _, stderr = run_in_shell('exec "$0"', b"5\r\n\r\n", stdout=write_end)
+        finally:
+            os.close(write_end)
+        self.assertEqual(status, -signal.SIGPIPE)
+        self.assertEqual(stderr, b"")
+
+
+class ClosedStandardStreams(unittest.TestCase):
+    def test_closed_input_reads_as_empty(self):
+        status, output, stderr = run_in_shell('exec "$0" <&-')
+        self.assertEqual(status, 62)
+        self.assertEqual(masked(output), first_question(b"")[:-2] + report(b"Input past end of file", b""))
+        self.assertEqual(stderr, b"")
+
+    def test_closed_input_and_output_never_meet(self):
+        # Were the program's own pipe to take descriptors 0 and 1, it would
+        # read its prompt back as the answer.
+        status, _, stderr = run_in_shell('exec "$0" <&- >&-', timeout=10)
+        self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
+        self.assertEqual(stderr, MESSAGE + os.strerror(errno.EBADF).encode() + b"\n")
+
+    def test_closed_error_stream(self):
+        status, output, _ = run_in_shell('exec "$0" 2>&-', b"5\r\n\r\n")
+        self.assertEqual(status, 0)
+        self.assertIn(b"N! = 120 \r\n", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
