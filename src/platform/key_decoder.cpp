@@ -8,15 +8,20 @@
 namespace fattoriale {
 namespace {
 
+using Tail = KeyDecoder::Tail;
+
+constexpr std::uint8_t belByte = 0x07;
 constexpr std::uint8_t escByte = 0x1B;
 constexpr std::uint8_t delByte = 0x7F;
 constexpr std::size_t longestSequence = 32;
 
-// One step of decoding: how many bytes it took and the key they made, if any.
-// A length of 0 means the bytes so far start a sequence that is not complete.
+// One step of decoding: how many bytes it took, the key they made, if any,
+// and what the bytes that come next may still finish. A length of 0 means
+// the bytes so far start a sequence that is not complete.
 struct Step {
   std::size_t length = 0;
   std::optional<KeyEvent> key;
+  Tail tail = Tail::none;
 };
 constexpr Step incomplete{};
 
@@ -233,12 +238,19 @@ Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
   const std::size_t parametersEnd = i;
   while (i < s.size() && isIntermediateByte(byteAt(s, i))) ++i;
   if (i == s.size()) {
-    if (atDeadline || i - start >= longestSequence) return {i - start, std::nullopt};
+    if (atDeadline || i - start >= longestSequence)
+      return {i - start, std::nullopt, Tail::sequence};
     return incomplete;
   }
   const std::uint8_t final = byteAt(s, i);
   if (!isFinalByte(final)) return {i - start, std::nullopt};  // cut short: drop, go on at the byte
   const std::size_t length = i + 1 - start;
+  if (final == 'M' && parametersStart == i) {
+    // An X10 mouse report: three bytes of button and place, of any value, follow.
+    constexpr std::size_t reportBytes = 3;
+    if (s.size() - start >= length + reportBytes) return {length + reportBytes, std::nullopt};
+    return atDeadline ? Step{s.size() - start, std::nullopt, Tail::sequence} : incomplete;
+  }
   if (parametersEnd != i) return {length, std::nullopt};
   const Parameters p = parseParameters(s.substr(parametersStart, parametersEnd - parametersStart));
   if (!p.valid) return {length, std::nullopt};
@@ -266,7 +278,7 @@ Step parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   if (i == s.size()) {
     if (!atDeadline) return incomplete;
     if (i == start + 2) return {2, altKey('O')};  // ESC O and nothing more: Alt+Shift+O
-    return {i - start, std::nullopt};
+    return {i - start, std::nullopt, Tail::sequence};
   }
   const std::uint8_t final = byteAt(s, i);
   if (!isFinalByte(final)) {
@@ -301,13 +313,83 @@ Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   return {length, std::nullopt};
 }
 
+bool isStringIntroducer(std::uint8_t c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';  // OSC DCS APC PM SOS
+}
+
+// Where the body of a string that starts at `from` ends.
+struct StringEnd {
+  std::size_t bodyEnd;  // one past the body's last byte
+  std::size_t next;     // where decoding goes on
+  bool complete;        // false: all the bytes so far are body (a last Esc may start ST)
+};
+
+// A string runs up to BEL or ST (ESC \). Another Esc starts a sequence of
+// its own and a control byte (Enter, say) is a key: either ends the string
+// early, as no string that a terminal sends holds one.
+StringEnd findStringEnd(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    const std::uint8_t c = byteAt(s, i);
+    if (c == belByte) return {i, i + 1, true};
+    if (c == escByte) {
+      if (i + 1 == s.size()) return {i, i, false};
+      return {i, s[i + 1] == '\\' ? i + 2 : i, true};
+    }
+    if (c < 0x20) return {i, i, true};
+  }
+  return {s.size(), s.size(), false};
+}
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) strings,
+// such as the replies to queries and the reports of other programs, are
+// consumed whole and never typed: none of them is a key.
+Step parseString(std::string_view s, std::size_t start, bool atDeadline) {
+  const std::size_t bodyStart = start + 2;
+  const StringEnd end = findStringEnd(s, bodyStart);
+  if (end.complete) return {end.next - start, std::nullopt};
+  if (atDeadline) {
+    // ESC P and ESC X and nothing more are Alt+Shift+P and Alt+Shift+X.
+    const std::uint8_t introducer = byteAt(s, start + 1);
+    if (s.size() == bodyStart && introducer != ']' && introducer != '_' && introducer != '^') {
+      return {2, altKey(introducer)};
+    }
+    return {s.size() - start, std::nullopt, Tail::string};
+  }
+  if (end.bodyEnd - bodyStart > KeyDecoder::longestString) {
+    return {end.next - start, std::nullopt, Tail::string};
+  }
+  return incomplete;
+}
+
+// The rest of a sequence or a string whose start was settled already: how
+// many bytes of it are here, and whether it has ended.
+struct TailStep {
+  std::size_t length;
+  bool ended;
+};
+
+TailStep skipTail(std::string_view s, std::size_t start, Tail tail, bool atDeadline) {
+  if (tail == Tail::string) {
+    const StringEnd end = findStringEnd(s, start);
+    if (end.complete || atDeadline)
+      return {end.complete ? end.next - start : s.size() - start, true};
+    return {end.next - start, false};
+  }
+  std::size_t i = start;
+  while (i < s.size() && (isParameterByte(byteAt(s, i)) || isIntermediateByte(byteAt(s, i)))) ++i;
+  if (i == s.size()) return {i - start, atDeadline};
+  // A final byte ends the sequence; any other byte is decoded afresh.
+  return {i - start + (isFinalByte(byteAt(s, i)) ? 1 : 0), true};
+}
+
 Step parseEscape(std::string_view s, std::size_t start, bool atDeadline) {
   if (start + 1 == s.size()) {
-    return atDeadline ? Step{1, characterKey(escByte)} : incomplete;
+    return atDeadline ? Step{1, characterKey(escByte), Tail::afterEscape} : incomplete;
   }
   const std::uint8_t next = byteAt(s, start + 1);
   if (next == '[') return parseCsi(s, start, atDeadline);
   if (next == 'O') return parseSs3(s, start, atDeadline);
+  if (isStringIntroducer(next)) return parseString(s, start, atDeadline);
   // Esc followed by a control key or another Esc: two keys typed quickly.
   if (next < 0x20 || next == delByte) return {1, characterKey(escByte)};
   if (next < 0x80) return {2, altKey(next)};
@@ -326,36 +408,58 @@ Step parseAt(std::string_view s, std::size_t start, bool atDeadline) {
 
 }  // namespace
 
-std::size_t KeyDecoder::decode(std::vector<KeyEvent>& out, bool atDeadline) {
+void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
   std::size_t i = 0;
   while (i < pending_.size()) {
+    if (tail_ == Tail::sequence || tail_ == Tail::string) {
+      const TailStep step = skipTail(pending_, i, tail_, atDeadline);
+      i += step.length;
+      if (!step.ended) {
+        tailUntil_ = now + sequenceWait;  // it is still coming
+        break;
+      }
+      tail_ = Tail::none;
+      continue;
+    }
     const Step step = parseAt(pending_, i, atDeadline);
     if (step.length == 0) break;
     if (step.key) out.push_back(*step.key);
+    if (step.tail != Tail::none) {
+      tail_ = step.tail;
+      tailUntil_ = now + sequenceWait;
+    }
     i += step.length;
   }
   pending_.erase(0, i);
-  return i;
 }
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
   std::vector<KeyEvent> keys = expire(now);
-  const bool waited = !pending_.empty();
+  if (now > tailUntil_) tail_ = Tail::none;
+  if (tail_ == Tail::afterEscape) {
+    // The rest of a sequence whose Esc came too long before: the Esc has
+    // been a key, the rest is still no text.
+    tail_ = Tail::none;
+    if (!bytes.empty() && (bytes.front() == '[' || bytes.front() == 'O')) {
+      pending_.push_back(static_cast<char>(escByte));
+    }
+  }
   pending_.append(bytes);
-  // The bytes left waiting started arriving now, unless the same sequence was
-  // already waiting before these bytes came.
-  if (decode(keys, false) > 0 || !waited) pendingSince_ = now;
+  lastByteAt_ = now;
+  decode(keys, now, false);
   return keys;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return pendingSince_ + sequenceWait;
+  const bool loneEscape = pending_.size() == 1 && byteAt(pending_, 0) == escByte &&
+                          tail_ != Tail::sequence && tail_ != Tail::string;
+  return lastByteAt_ + (loneEscape ? escapeWait : sequenceWait);
 }
 
 std::vector<KeyEvent> KeyDecoder::expire(Time now) {
   std::vector<KeyEvent> keys;
-  if (!pending_.empty() && now >= pendingSince_ + sequenceWait) decode(keys, true);
+  if (const auto due = deadline(); due && now >= *due) decode(keys, now, true);
   return keys;
 }
 

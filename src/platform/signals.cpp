@@ -20,8 +20,8 @@ constexpr std::array<int, 4> terminalCaught = {SIGPIPE, SIGWINCH, SIGTSTP, SIGCO
 // Every other signal whose default action ends the process, with or without
 // a core file (SIGKILL aside); the real-time signals are added where they exist.
 constexpr int fatalSignals[] = {
-    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1,
-    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,
+    SIGQUIT,   SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGUSR1,
+    SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif

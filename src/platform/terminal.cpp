@@ -58,8 +58,7 @@ bool inForeground(int fd) {
 
 }  // namespace
 
-Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler,
-                   ClosedStreams closed)
+Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
       outputIsConsole_(::isatty(1) == 1),

@@ -93,9 +93,9 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   TerminalView view_;
   Frame lastFrame_;
   std::string frameBytes_;
-  std::atomic<bool> active_{false};  // drawing and raw mode in force
-  bool leftForStop_ = false;         // handed back for a stop; SIGCONT takes it again
-  std::atomic<int> exitRow_{1};      // where a crash leaves the cursor
+  std::atomic<bool> active_{false};      // drawing and raw mode in force
+  bool leftForStop_ = false;             // handed back for a stop; SIGCONT takes it again
+  std::atomic<int> exitRow_{1};          // where a crash leaves the cursor
   std::atomic<bool> screenLost_{false};  // the terminal takes no more of the screen
   std::atomic<int> lostOutputError_{0};  // why the standard output failed, 0 while it works
 

@@ -56,6 +56,7 @@ class SleepingReader(unittest.TestCase):
         self.addCleanup(lambda: program.poll() is not None or program.kill())
         program.stdin.write(THREE_PASSES)
         program.stdin.close()
+        # The pieces the program writes do not fill every page of the pipe.
         deadline = time.monotonic() + 30
         while queued_bytes(read_end) < PIPE_CAPACITY - 8192:
             self.assertLess(time.monotonic(), deadline, "the pipe never filled")
@@ -115,7 +116,8 @@ class ClosedStandardStreams(unittest.TestCase):
     def test_closed_input_reads_as_empty(self):
         status, output, stderr = run_in_shell('exec "$0" <&-')
         self.assertEqual(status, 62)
-        self.assertEqual(masked(output), first_question(b"")[:-2] + report(b"Input past end of file", b""))
+        expected = first_question(b"")[:-2] + report(b"Input past end of file", b"")
+        self.assertEqual(masked(output), expected)
         self.assertEqual(stderr, b"")
 
     def test_closed_input_and_output_never_meet(self):
