@@ -238,8 +238,9 @@ Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
   const std::size_t parametersEnd = i;
   while (i < s.size() && isIntermediateByte(byteAt(s, i))) ++i;
   if (i == s.size()) {
-    if (atDeadline || i - start >= longestSequence)
+    if (atDeadline || i - start >= longestSequence) {
       return {i - start, std::nullopt, Tail::sequence};
+    }
     return incomplete;
   }
   const std::uint8_t final = byteAt(s, i);
@@ -371,9 +372,8 @@ struct TailStep {
 TailStep skipTail(std::string_view s, std::size_t start, Tail tail, bool atDeadline) {
   if (tail == Tail::string) {
     const StringEnd end = findStringEnd(s, start);
-    if (end.complete || atDeadline)
-      return {end.complete ? end.next - start : s.size() - start, true};
-    return {end.next - start, false};
+    if (end.complete) return {end.next - start, true};
+    return {(atDeadline ? s.size() : end.next) - start, atDeadline};
   }
   std::size_t i = start;
   while (i < s.size() && (isParameterByte(byteAt(s, i)) || isIntermediateByte(byteAt(s, i)))) ++i;
@@ -406,6 +406,12 @@ Step parseAt(std::string_view s, std::size_t start, bool atDeadline) {
   return parseUtf8(s, start, atDeadline);
 }
 
+// The end of a sequence wait from now; the end of time stays the end of time.
+KeyDecoder::Time waitEnd(KeyDecoder::Time now) {
+  const KeyDecoder::Time last = KeyDecoder::Time::max() - KeyDecoder::sequenceWait;
+  return now < last ? now + KeyDecoder::sequenceWait : KeyDecoder::Time::max();
+}
+
 }  // namespace
 
 void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
@@ -415,7 +421,7 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
       const TailStep step = skipTail(pending_, i, tail_, atDeadline);
       i += step.length;
       if (!step.ended) {
-        tailUntil_ = now + sequenceWait;  // it is still coming
+        tailUntil_ = waitEnd(now);  // it is still coming
         break;
       }
       tail_ = Tail::none;
@@ -426,7 +432,7 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
     if (step.key) out.push_back(*step.key);
     if (step.tail != Tail::none) {
       tail_ = step.tail;
-      tailUntil_ = now + sequenceWait;
+      tailUntil_ = waitEnd(now);
     }
     i += step.length;
   }

@@ -127,6 +127,11 @@ class ClosedStandardStreams(unittest.TestCase):
         self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
         self.assertEqual(stderr, MESSAGE + os.strerror(errno.EBADF).encode() + b"\n")
 
+    def test_version_on_a_closed_output_is_no_success(self):
+        status, _, stderr = run_in_shell('exec "$0" --version >&-')
+        self.assertEqual(status, 1)
+        self.assertEqual(stderr, b"fattoriale: errore di scrittura sull'uscita standard\n")
+
     def test_closed_error_stream(self):
         status, output, _ = run_in_shell('exec "$0" 2>&-', b"5\r\n\r\n")
         self.assertEqual(status, 0)
