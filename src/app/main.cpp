@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // First of all: a closed standard stream must not be taken by the next
   // descriptor opened, which would then read or write in its place.
   const fattoriale::ClosedStreams closed = fattoriale::openClosedStandardStreams();
-  // Help written to a closed standard output is lost, not shown.
+  // The help and the version fail on a closed standard output, as any write would.
   if (closed.output) std::cout.setstate(std::ios::badbit);
   const auto choice = fattoriale::parseCommandLine(argc, argv);
   if (const auto status = fattoriale::carryOutCommandLine(choice, std::cout, std::cerr)) {

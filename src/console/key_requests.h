@@ -12,7 +12,7 @@ struct KeyRequests {
   std::atomic<bool> breakRequest{false};
   std::atomic<bool> pauseRequest{false};
   std::atomic<bool> paused{false};
-  // SIGTERM or SIGHUP: the signal number, 0 when none. Ends the run at once.
+  // SIGTERM, SIGHUP or SIGPIPE: the signal number, 0 when none. Ends the run at once.
   std::atomic<std::uint8_t> terminateSignal{0};
   // The standard output refused bytes for good (a full disk, a closed pipe).
   // Ends the run at once.

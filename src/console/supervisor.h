@@ -79,7 +79,7 @@ class RunSupervisor {
   void checkInterrupt() {
     if (requests_.anyPending()) takeRequests();
   }
-  // Ends the run at once, with no key prompt, when SIGTERM or SIGHUP came or
+  // Ends the run at once, with no key prompt, when SIGTERM, SIGHUP or SIGPIPE came or
   // the standard output was lost.
   void checkTermination() {
     if (requests_.terminateSignal.load(std::memory_order_relaxed) != 0) terminate();

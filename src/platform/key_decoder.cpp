@@ -10,6 +10,9 @@
 namespace fattoriale {
 namespace {
 
+using Tail = KeyDecoder::Tail;
+
+constexpr std::uint8_t belByte = 0x07;
 constexpr std::uint8_t escByte = 0x1B;
 // A terminal has neither Ctrl+Break nor Ctrl+Num Lock: Ctrl+\ (28) stands
 // for the break key and Ctrl+S (19) for the pause key, the bytes terminal
@@ -18,21 +21,24 @@ constexpr std::uint8_t breakByte = 28;
 constexpr std::uint8_t pauseByte = 19;
 constexpr std::uint8_t delByte = 0x7F;
 constexpr std::size_t longestSequence = 32;
-constexpr std::size_t longestString = 64;
 
-// One step of decoding: how many bytes it took and the key they made, if any.
-// A length of 0 means the bytes so far start a sequence that is not complete.
-// A reply to one of the program's queries is no key at all.
-struct Step {
-  constexpr Step() = default;
-  constexpr Step(std::size_t bytes, std::optional<KeyEvent> typed,
-                 std::optional<TerminalReply> answer = std::nullopt)
+// One step of decoding: how many bytes it took, the key they made, if any,
+// a reply to one of the program's queries (no key at all), and what the
+// bytes that come next may still finish. A length of 0 means the bytes so
+// far start a sequence that is not complete.
+struct DecodeStep {
+  constexpr DecodeStep() = default;
+  constexpr DecodeStep(std::size_t bytes, std::optional<KeyEvent> typed, Tail after = Tail::none)
+      : length(bytes), key(typed), tail(after) {}
+  constexpr DecodeStep(std::size_t bytes, std::optional<KeyEvent> typed,
+                       std::optional<TerminalReply> answer)
       : length(bytes), key(typed), reply(answer) {}
   std::size_t length = 0;
   std::optional<KeyEvent> key;
   std::optional<TerminalReply> reply;
+  Tail tail = Tail::none;
 };
-constexpr Step incomplete{};
+constexpr DecodeStep incomplete{};
 
 // Keys that terminals send as sequences, and the PC scan code of each with no
 // modifier, with Shift, with Ctrl and with Alt (the PC keyboard gives Alt
@@ -94,7 +100,7 @@ KeyEvent namedKey(std::size_t key, int modifierParameter) {
   return extendedKey(code, modifiers);
 }
 
-Step named(std::size_t length, std::size_t key, int modifierParameter) {
+DecodeStep named(std::size_t length, std::size_t key, int modifierParameter) {
   return {length, namedKey(key, modifierParameter)};
 }
 
@@ -244,14 +250,16 @@ std::uint8_t byteAt(std::string_view s, std::size_t i) {
 
 // ESC [ parameters intermediates final. The whole sequence is consumed even
 // when it means nothing here, so that none of it is ever typed as text.
-Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
+DecodeStep parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
   std::size_t i = start + 2;
   const std::size_t parametersStart = i;
   while (i < s.size() && isParameterByte(byteAt(s, i))) ++i;
   const std::size_t parametersEnd = i;
   while (i < s.size() && isIntermediateByte(byteAt(s, i))) ++i;
   if (i == s.size()) {
-    if (atDeadline || i - start >= longestSequence) return {i - start, std::nullopt};
+    if (atDeadline || i - start >= longestSequence) {
+      return {i - start, std::nullopt, Tail::sequence};
+    }
     return incomplete;
   }
   const std::uint8_t final = byteAt(s, i);
@@ -260,11 +268,17 @@ Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
   if (final == 'c' && parametersEnd > parametersStart && s[parametersStart] == '?') {
     return {length, std::nullopt, TerminalReply{TerminalReply::Kind::deviceAttributes}};
   }
+  if (final == 'M' && parametersStart == i) {
+    // An X10 mouse report: three bytes of button and place, of any value, follow.
+    constexpr std::size_t reportBytes = 3;
+    if (s.size() - start >= length + reportBytes) return {length + reportBytes, std::nullopt};
+    return atDeadline ? DecodeStep{s.size() - start, std::nullopt, Tail::sequence} : incomplete;
+  }
   if (parametersEnd != i) return {length, std::nullopt};
   const Parameters p = parseParameters(s.substr(parametersStart, parametersEnd - parametersStart));
   if (!p.valid) return {length, std::nullopt};
   if (final == '[' && p.count == 0) {  // the Linux console's F1-F5: ESC [ [ A..E
-    if (i + 1 == s.size()) return atDeadline ? Step{length, std::nullopt} : incomplete;
+    if (i + 1 == s.size()) return atDeadline ? DecodeStep{length, std::nullopt} : incomplete;
     const std::uint8_t letter = byteAt(s, i + 1);
     if (letter >= 'A' && letter <= 'E') return named(length + 1, functionKey(letter - 'A' + 1), 1);
     return {length, std::nullopt};
@@ -280,14 +294,14 @@ Step parseCsi(std::string_view s, std::size_t start, bool atDeadline) {
 
 // ESC O final, with an optional modifier digit before the final, as some
 // terminals send for the cursor keys, F1-F4 and the application keypad.
-Step parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
+DecodeStep parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   std::size_t i = start + 2;
   int modifier = 1;
   if (i < s.size() && s[i] >= '1' && s[i] <= '9') modifier = s[i++] - '0';
   if (i == s.size()) {
     if (!atDeadline) return incomplete;
     if (i == start + 2) return {2, altKey('O')};  // ESC O and nothing more: Alt+Shift+O
-    return {i - start, std::nullopt};
+    return {i - start, std::nullopt, Tail::sequence};
   }
   const std::uint8_t final = byteAt(s, i);
   if (!isFinalByte(final)) {
@@ -316,22 +330,8 @@ std::optional<TerminalReply> cursorStyleReply(std::string_view body) {
   return TerminalReply{Kind::cursorStyle, number.empty() ? 0 : number[0] - '0'};
 }
 
-// ESC P ... ESC \, a device control string: how terminals answer some
-// queries. Consumed whole, never typed.
-Step parseDcs(std::string_view s, std::size_t start, bool atDeadline) {
-  const std::size_t end = s.find("\x1b\\", start + 2);
-  if (end == std::string_view::npos) {
-    const std::size_t length = s.size() - start;
-    if (length >= longestString) return {length, std::nullopt};
-    if (!atDeadline) return incomplete;
-    if (length == 2) return {2, altKey('P')};  // ESC P and nothing more: Alt+Shift+P
-    return {length, std::nullopt};
-  }
-  return {end + 2 - start, std::nullopt, cursorStyleReply(s.substr(start + 2, end - start - 2))};
-}
-
 // A UTF-8 character: its code page 437 byte, or nothing when the page lacks it.
-Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
+DecodeStep parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   const std::uint8_t lead = byteAt(s, start);
   const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
                              : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -340,7 +340,7 @@ Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   if (length == 0) return {1, std::nullopt};
   char32_t c = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
-    if (start + k == s.size()) return atDeadline ? Step{k, std::nullopt} : incomplete;
+    if (start + k == s.size()) return atDeadline ? DecodeStep{k, std::nullopt} : incomplete;
     const std::uint8_t next = byteAt(s, start + k);
     if ((next & 0xC0) != 0x80) return {k, std::nullopt};
     c = (c << 6) | (next & 0x3F);
@@ -350,31 +350,104 @@ Step parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
 }
 
 // A typed character at or above 128, in the terminal's character set.
-Step parseCharacter(std::string_view s, std::size_t start, bool atDeadline,
-                    const Charset* charset) {
+DecodeStep parseCharacter(std::string_view s, std::size_t start, bool atDeadline,
+                          const Charset* charset) {
   if (charset == nullptr || charset->isUtf8()) return parseUtf8(s, start, atDeadline);
   const TypedCharacter c = charset->typed(s.substr(start), atDeadline);
   if (c.byte) return {c.length, characterKey(*c.byte)};
   return {c.length, std::nullopt};
 }
 
-Step parseEscape(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
+bool isStringIntroducer(std::uint8_t c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';  // OSC DCS APC PM SOS
+}
+
+// Where the body of a string that starts at `from` ends.
+struct StringEnd {
+  std::size_t bodyEnd;  // one past the body's last byte
+  std::size_t next;     // where decoding goes on
+  bool complete;        // false: all the bytes so far are body (a last Esc may start ST)
+};
+
+// A string runs up to BEL or ST (ESC \). Another Esc starts a sequence of
+// its own and a control byte (Enter, say) is a key: either ends the string
+// early, as no string that a terminal sends holds one.
+StringEnd findStringEnd(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    const std::uint8_t c = byteAt(s, i);
+    if (c == belByte) return {i, i + 1, true};
+    if (c == escByte) {
+      if (i + 1 == s.size()) return {i, i, false};
+      return {i, s[i + 1] == '\\' ? i + 2 : i, true};
+    }
+    if (c < 0x20) return {i, i, true};
+  }
+  return {s.size(), s.size(), false};
+}
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) strings,
+// such as the replies to queries and the reports of other programs, are
+// consumed whole and never typed: none of them is a key.
+DecodeStep parseString(std::string_view s, std::size_t start, bool atDeadline) {
+  const std::size_t bodyStart = start + 2;
+  const StringEnd end = findStringEnd(s, bodyStart);
+  if (end.complete) {
+    if (byteAt(s, start + 1) != 'P') return {end.next - start, std::nullopt};
+    const std::string_view body = s.substr(bodyStart, end.bodyEnd - bodyStart);
+    return {end.next - start, std::nullopt, cursorStyleReply(body)};
+  }
+  if (atDeadline) {
+    // ESC P and ESC X and nothing more are Alt+Shift+P and Alt+Shift+X.
+    const std::uint8_t introducer = byteAt(s, start + 1);
+    if (s.size() == bodyStart && introducer != ']' && introducer != '_' && introducer != '^') {
+      return {2, altKey(introducer)};
+    }
+    return {s.size() - start, std::nullopt, Tail::string};
+  }
+  if (end.bodyEnd - bodyStart > KeyDecoder::longestString) {
+    return {end.next - start, std::nullopt, Tail::string};
+  }
+  return incomplete;
+}
+
+// The rest of a sequence or a string whose start was settled already: how
+// many bytes of it are here, and whether it has ended.
+struct TailStep {
+  std::size_t length;
+  bool ended;
+};
+
+TailStep skipTail(std::string_view s, std::size_t start, Tail tail, bool atDeadline) {
+  if (tail == Tail::string) {
+    const StringEnd end = findStringEnd(s, start);
+    if (end.complete) return {end.next - start, true};
+    return {(atDeadline ? s.size() : end.next) - start, atDeadline};
+  }
+  std::size_t i = start;
+  while (i < s.size() && (isParameterByte(byteAt(s, i)) || isIntermediateByte(byteAt(s, i)))) ++i;
+  if (i == s.size()) return {i - start, atDeadline};
+  // A final byte ends the sequence; any other byte is decoded afresh.
+  return {i - start + (isFinalByte(byteAt(s, i)) ? 1 : 0), true};
+}
+
+DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
+                       const Charset* charset) {
   if (start + 1 == s.size()) {
-    return atDeadline ? Step{1, characterKey(escByte)} : incomplete;
+    return atDeadline ? DecodeStep{1, characterKey(escByte), Tail::afterEscape} : incomplete;
   }
   const std::uint8_t next = byteAt(s, start + 1);
   if (next == '[') return parseCsi(s, start, atDeadline);
   if (next == 'O') return parseSs3(s, start, atDeadline);
-  if (next == 'P') return parseDcs(s, start, atDeadline);
+  if (isStringIntroducer(next)) return parseString(s, start, atDeadline);
   // Esc followed by a control key or another Esc: two keys typed quickly.
   if (next < 0x20 || next == delByte) return {1, characterKey(escByte)};
   if (next < 0x80) return {2, altKey(next)};
-  const Step character = parseCharacter(s, start + 1, atDeadline, charset);
+  const DecodeStep character = parseCharacter(s, start + 1, atDeadline, charset);
   if (character.length == 0) return incomplete;
   return {1 + character.length, std::nullopt};  // Alt with a letter the PC has no code for
 }
 
-Step parseAt(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
+DecodeStep parseAt(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
   const std::uint8_t c = byteAt(s, start);
   if (c == escByte) return parseEscape(s, start, atDeadline, charset);
   if (c < 0x20 || c == delByte) return {1, controlKey(c)};
@@ -382,39 +455,67 @@ Step parseAt(std::string_view s, std::size_t start, bool atDeadline, const Chars
   return parseCharacter(s, start, atDeadline, charset);
 }
 
+// The end of a sequence wait from now; the end of time stays the end of time.
+KeyDecoder::Time waitEnd(KeyDecoder::Time now) {
+  const KeyDecoder::Time last = KeyDecoder::Time::max() - KeyDecoder::sequenceWait;
+  return now < last ? now + KeyDecoder::sequenceWait : KeyDecoder::Time::max();
+}
+
 }  // namespace
 
-std::size_t KeyDecoder::decode(std::vector<KeyEvent>& out, bool atDeadline) {
+void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
   std::size_t i = 0;
   while (i < pending_.size()) {
-    const Step step = parseAt(pending_, i, atDeadline, charset_);
+    if (tail_ == Tail::sequence || tail_ == Tail::string) {
+      const TailStep step = skipTail(pending_, i, tail_, atDeadline);
+      i += step.length;
+      if (!step.ended) {
+        tailUntil_ = waitEnd(now);  // it is still coming
+        break;
+      }
+      tail_ = Tail::none;
+      continue;
+    }
+    const DecodeStep step = parseAt(pending_, i, atDeadline, charset_);
     if (step.length == 0) break;
     if (step.key) out.push_back(*step.key);
     if (step.reply) replies_.push_back(*step.reply);
+    if (step.tail != Tail::none) {
+      tail_ = step.tail;
+      tailUntil_ = waitEnd(now);
+    }
     i += step.length;
   }
   pending_.erase(0, i);
-  return i;
 }
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
   std::vector<KeyEvent> keys = expire(now);
-  const bool waited = !pending_.empty();
+  if (now > tailUntil_) tail_ = Tail::none;
+  if (tail_ == Tail::afterEscape) {
+    // The rest of a sequence whose Esc came too long before: the Esc has
+    // been a key, the rest is still no text.
+    tail_ = Tail::none;
+    if (!bytes.empty() && (bytes.front() == '[' || bytes.front() == 'O')) {
+      pending_.push_back(static_cast<char>(escByte));
+    }
+  }
   pending_.append(bytes);
-  // The bytes left waiting started arriving now, unless the same sequence was
-  // already waiting before these bytes came.
-  if (decode(keys, false) > 0 || !waited) pendingSince_ = now;
+  lastByteAt_ = now;
+  decode(keys, now, false);
   return keys;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return pendingSince_ + sequenceWait;
+  const bool loneEscape = pending_.size() == 1 && byteAt(pending_, 0) == escByte &&
+                          tail_ != Tail::sequence && tail_ != Tail::string;
+  return lastByteAt_ + (loneEscape ? escapeWait : sequenceWait);
 }
 
 std::vector<KeyEvent> KeyDecoder::expire(Time now) {
   std::vector<KeyEvent> keys;
-  if (!pending_.empty() && now >= pendingSince_ + sequenceWait) decode(keys, true);
+  if (const auto due = deadline(); due && now >= *due) decode(keys, now, true);
   return keys;
 }
 

@@ -32,8 +32,19 @@ struct TerminalReply {
 class KeyDecoder {
  public:
   using Time = std::chrono::milliseconds;  // from any fixed origin
-  // A sequence that has not gone on within this time was a key of its own.
-  static constexpr Time sequenceWait{40};
+  // An Esc that nothing has followed for this long is the Esc key. Over a
+  // slow network the bytes of one key may come apart by more than a local
+  // terminal ever shows; much longer, and the line that Esc erases would
+  // visibly wait.
+  static constexpr Time escapeWait{150};
+  // After the start of a sequence (ESC [, ESC O, the string introducers, the
+  // first byte of a UTF-8 letter) the rest may come this long after the last
+  // byte: nobody types those by hand. Cut off then, what it left unsaid is
+  // still not typed when it comes within the same time.
+  static constexpr Time sequenceWait{500};
+  // The most of an OSC, DCS, APC, PM or SOS string that waits whole; the
+  // rest of a longer one is passed over up to its end.
+  static constexpr std::size_t longestString = 512;
 
   // Typed bytes above 127 are read in `charset` (UTF-8 when null), which
   // must outlive the decoder.
@@ -47,13 +58,23 @@ class KeyDecoder {
   // The replies that came since the last call, in order.
   std::vector<TerminalReply> takeReplies();
 
+  // What the bytes that come next may finish, though their start is gone.
+  enum class Tail : std::uint8_t {
+    none,
+    afterEscape,  // an Esc taken as a key: a '[' or 'O' now still starts a sequence
+    sequence,     // a cut CSI or SS3: its parameters and final byte are passed over
+    string,       // a string too long or cut: passed over up to its terminator
+  };
+
  private:
-  std::size_t decode(std::vector<KeyEvent>& out, bool atDeadline);
+  void decode(std::vector<KeyEvent>& out, Time now, bool atDeadline);
 
   const Charset* charset_;
   std::vector<TerminalReply> replies_;
   std::string pending_;
-  Time pendingSince_{};
+  Time lastByteAt_{};
+  Tail tail_ = Tail::none;
+  Time tailUntil_{};
 };
 
 }  // namespace fattoriale

@@ -6,8 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 namespace fattoriale {
 namespace {
@@ -125,19 +123,11 @@ void setDefault(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
-// A stop ends with SIGCONT, which this thread blocks: it is pending, or the
-// thread that took it notes it in a moment. None within a while: there was
-// no stop.
-bool continuedAfterStop() {
-  constexpr auto wait = std::chrono::milliseconds(100);
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    sigset_t pending;
-    sigpending(&pending);
-    if (signalNotes().continued.load() || sigismember(&pending, SIGCONT) == 1) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+// Whether the stop happened. SIGCONT is taken on this thread only, so when a
+// stop ends its handler runs before raise returns; neither it nor a later
+// stop request: the stop was dropped (a job with no shell to continue it).
+bool stopHappened() {
+  return signalNotes().continued.load() || signalNotes().stopRequested.load();
 }
 
 // Our handler back to the default action; a signal left ignored stays so.
@@ -191,7 +181,7 @@ void installSignalHandlers(KeyRequests& requests, SignalPipes pipes, bool termin
     if (!mayBeIgnored || !ignoredAtStart(s)) setHandler(s, onSignal, 0);
   }
   forEachFatalSignal([](int s) {
-    if (!ignoredAtStart(s)) setHandler(s, onFatal, SA_RESETHAND | SA_NODEFER);
+    if (!ignoredAtStart(s)) setHandler(s, onFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
   });
 }
 
@@ -236,7 +226,7 @@ bool stopProcessForShell(bool wholeJob) {
   raise(SIGTSTP);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   setHandler(SIGTSTP, onSignal, 0);
-  return continuedAfterStop();
+  return stopHappened();
 }
 
 }  // namespace fattoriale

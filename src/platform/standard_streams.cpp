@@ -17,7 +17,6 @@ ClosedStreams openClosedStandardStreams() {
       ::dup2(opened, fd);
       ::close(opened);
     }
-    if (fd == 0) closed.input = true;
     if (fd == 1) closed.output = true;
   }
   return closed;

@@ -2,9 +2,9 @@
 
 namespace fattoriale {
 
-// Which of the standard input and output the program was started without.
+// What the program was started without. A closed standard input needs no
+// note: /dev/null in its place reads as empty, as a closed one would.
 struct ClosedStreams {
-  bool input = false;
   bool output = false;
 };
 

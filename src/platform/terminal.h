@@ -48,8 +48,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   static constexpr std::chrono::milliseconds replyWait{500};
 
   // The handler runs on the reader thread for every key, before the key may
-  // go on to the queue (when it returns true). A standard output closed at
-  // start takes nothing, as a closed one would.
+  // go on to the queue (when it returns true). A standard output that was
+  // closed at start fails every write, as a closed one would.
   Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed);
   ~Terminal();
   Terminal(const Terminal&) = delete;

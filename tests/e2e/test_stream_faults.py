@@ -53,9 +53,15 @@ class SleepingReader(unittest.TestCase):
         program = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=write_end,
                                    stderr=subprocess.PIPE)
         os.close(write_end)
-        self.addCleanup(lambda: program.poll() is not None or program.kill())
+        def finish():
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            program.stderr.close()
+        self.addCleanup(finish)
         program.stdin.write(THREE_PASSES)
         program.stdin.close()
+        # The pieces the program writes do not fill every page of the pipe.
         deadline = time.monotonic() + 30
         while queued_bytes(read_end) < PIPE_CAPACITY - 8192:
             self.assertLess(time.monotonic(), deadline, "the pipe never filled")
@@ -115,7 +121,8 @@ class ClosedStandardStreams(unittest.TestCase):
     def test_closed_input_reads_as_empty(self):
         status, output, stderr = run_in_shell('exec "$0" <&-')
         self.assertEqual(status, 62)
-        self.assertEqual(masked(output), first_question(b"")[:-2] + report(b"Input past end of file", b""))
+        expected = first_question(b"")[:-2] + report(b"Input past end of file", b"")
+        self.assertEqual(masked(output), expected)
         self.assertEqual(stderr, b"")
 
     def test_closed_input_and_output_never_meet(self):
@@ -124,6 +131,12 @@ class ClosedStandardStreams(unittest.TestCase):
         status, _, stderr = run_in_shell('exec "$0" <&- >&-', timeout=10)
         self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
         self.assertEqual(stderr, MESSAGE + os.strerror(errno.EBADF).encode() + b"\n")
+
+    def test_version_on_a_closed_output_is_no_success(self):
+        status, _, stderr = run_in_shell('exec "$0" --version >&-')
+        self.assertEqual(status, 1)
+        self.assertEqual(stderr, b"fattoriale: errore di scrittura sull'uscita standard\n"
+                         b"fattoriale: write error on standard output\n")
 
     def test_closed_error_stream(self):
         status, output, _ = run_in_shell('exec "$0" 2>&-', b"5\r\n\r\n")

@@ -1,6 +1,7 @@
 // Arbitrary terminal bytes, cut into reads at arbitrary times: the decoder
-// must never crash, never type an escape sequence as text, and never keep
-// bytes waiting once their deadline has passed.
+// must never crash (the sanitizers watch every read of the bytes), never give
+// the character code 0 (a NUL byte is the Ctrl+2 key, an extended key), and
+// keep no bytes waiting once the longest wait after the last read is over.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto due = decoder.deadline(); due && *due <= now) decoder.expire(now);
     const auto bytes = std::string_view(reinterpret_cast<const char*>(data + i), take);
     for (const auto& key : decoder.feed(bytes, now)) {
-      // Esc reaches the editor only as a key of its own, never as text of a sequence.
       if (key.kind == KeyKind::character && key.code == 0) std::abort();
     }
     i += take;

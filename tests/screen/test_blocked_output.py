@@ -64,6 +64,7 @@ class BlockedOutput(unittest.TestCase):
         self.t.keys("Enter")
         self.t.type("13500")
         self.t.keys("Enter", "Enter")
+        # The pieces the program writes do not fill every page of the pipe.
         self.t.wait_until(lambda: queued_bytes(reader) >= PIPE_CAPACITY - 8192, "a full pipe")
         return pid
 

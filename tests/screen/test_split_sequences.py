@@ -84,7 +84,12 @@ class SplitAndUnaskedSequences(unittest.TestCase):
                 self.assertEqual(self.typed_between(lambda: self.t.bytes(data)), "78")
 
     def test_a_lone_esc_erases_the_line(self):
-        self.assertEqual(self.typed_between(lambda: self.t.keys("Escape")), "8")
+        # The 8 only once the Esc has acted: typed within the wait for the
+        # rest of a sequence, it would make Alt+8 with it.
+        def send():
+            self.t.keys("Escape")
+            self.t.wait_for_row(1, h.FIRST_PROMPT)
+        self.assertEqual(self.typed_between(send), "8")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,12 @@ PAIRS = 100
 BURSTS = 20
 
 
+def foreground_group(pid):
+    """The process group that has the program's terminal (tpgid in /proc)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return int(f.read().rsplit(")", 1)[1].split()[5])
+
+
 class StopBurst(unittest.TestCase):
     def test_bursts_of_stop_and_continue_then_fg(self):
         with h.Tmux() as t:
@@ -23,6 +29,7 @@ class StopBurst(unittest.TestCase):
             t.run(PROGRAM)
             t.wait_for_row(1, h.FIRST_PROMPT)
             pid = t.child_pid(os.path.basename(PROGRAM))
+            shell = t.shell_pid()
             for burst in range(BURSTS):
                 typed = "1%d" % burst
                 t.type(typed)
@@ -34,8 +41,10 @@ class StopBurst(unittest.TestCase):
                 # One stop more, the one the shell sees; fg ends it.
                 os.kill(pid, signal.SIGTSTP)
                 t.wait_until(lambda: h.process_state(pid) == "T", "the program to stop")
-                t.wait_for(lambda rows: rows[-1] == h.PROMPT.strip()
-                           or any(r == h.PROMPT.strip() for r in rows[1:]), "the shell's prompt")
+                # The shell saw the stop: it has the terminal back (its prompt
+                # may land anywhere, drawn while the program still drew).
+                t.wait_until(lambda: foreground_group(pid) == shell,
+                             "the shell to take the terminal back")
                 t.wait_until(lambda: t.stty() == before, "the terminal handed back")
                 t.run("fg")
                 t.wait_for(lambda rows: rows[0] == h.FIRST_PROMPT + typed and not any(rows[1:]),

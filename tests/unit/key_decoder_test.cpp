@@ -259,12 +259,12 @@ TEST(KeyDecoder, SeveralKeysInOneRead) {
   });
 }
 
-TEST(KeyDecoder, LoneEscapeWaitsForTheSequenceTime) {
+TEST(KeyDecoder, LoneEscapeWaitsForTheEscapeTime) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1b", milliseconds(100)).empty());
-  EXPECT_EQ(decoder.deadline(), milliseconds(140));
-  EXPECT_TRUE(decoder.expire(milliseconds(139)).empty());
-  EXPECT_EQ(decoder.expire(milliseconds(140)), std::vector<KeyEvent>{ch(27)});
+  EXPECT_EQ(decoder.deadline(), milliseconds(250));
+  EXPECT_TRUE(decoder.expire(milliseconds(249)).empty());
+  EXPECT_EQ(decoder.expire(milliseconds(250)), std::vector<KeyEvent>{ch(27)});
   EXPECT_EQ(decoder.deadline(), std::nullopt);
 }
 
@@ -277,33 +277,119 @@ TEST(KeyDecoder, EscapeAndALetterInTimeAreAlt) {
 TEST(KeyDecoder, EscapeAndALetterTooLateAreTwoKeys) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1b", milliseconds(0)).empty());
-  EXPECT_EQ(decoder.feed("x", milliseconds(50)), (std::vector<KeyEvent>{ch(27), ch('x')}));
+  EXPECT_EQ(decoder.feed("x", milliseconds(200)), (std::vector<KeyEvent>{ch(27), ch('x')}));
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1b[1;", milliseconds(0)).empty());
-  EXPECT_TRUE(decoder.feed("5", milliseconds(5)).empty());
-  // The wait counts from the first byte of the sequence.
-  EXPECT_EQ(decoder.deadline(), milliseconds(40));
-  EXPECT_EQ(decoder.feed("Da", milliseconds(10)), (std::vector<KeyEvent>{ext(115, ctrl), ch('a')}));
+  EXPECT_TRUE(decoder.feed("5", milliseconds(300)).empty());
+  // The wait counts from the last byte that came.
+  EXPECT_EQ(decoder.deadline(), milliseconds(800));
+  EXPECT_EQ(decoder.feed("Da", milliseconds(700)),
+            (std::vector<KeyEvent>{ext(115, ctrl), ch('a')}));
 
-  EXPECT_TRUE(decoder.feed("\xc3", milliseconds(20)).empty());
-  EXPECT_EQ(decoder.feed("\xa9", milliseconds(21)), std::vector<KeyEvent>{ch(130)});
-}
-
-TEST(KeyDecoder, ACutSequenceIsDroppedAtTheDeadline) {
-  KeyDecoder decoder;
-  EXPECT_TRUE(decoder.feed("z\x1b[2", milliseconds(0)) == std::vector<KeyEvent>{ch('z')});
-  EXPECT_TRUE(decoder.expire(milliseconds(40)).empty());
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
-  EXPECT_EQ(decoder.feed("~", milliseconds(60)), std::vector<KeyEvent>{ch('~')});
+  EXPECT_TRUE(decoder.feed("\xc3", milliseconds(720)).empty());
+  EXPECT_EQ(decoder.feed("\xa9", milliseconds(721)), std::vector<KeyEvent>{ch(130)});
 }
 
 TEST(KeyDecoder, EscapeOAloneIsAltShiftO) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.feed("\x1bO", milliseconds(0)).empty());
-  EXPECT_EQ(decoder.expire(milliseconds(40)), std::vector<KeyEvent>{ext(24, altShift)});
+  EXPECT_TRUE(decoder.expire(milliseconds(499)).empty());
+  EXPECT_EQ(decoder.expire(milliseconds(500)), std::vector<KeyEvent>{ext(24, altShift)});
+}
+
+TEST(KeyDecoder, StringsAreConsumedWholeAndNeverTyped) {
+  const std::string longTitle = "\x1b]2;" + std::string(3000, 't') + "\x07";
+  expectCases({
+      {"OSC ended by BEL", "\x1b]0;titolo\x07x", {ch('x')}},
+      {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\x", {ch('x')}},
+      {"OSC with UTF-8 text", "\x1b]2;perch\xc3\xa8\x07x", {ch('x')}},
+      {"DCS", "\x1bPq\x1b\\x", {ch('x')}},
+      {"DCS reply to a cursor style query", "\x1bP1$r2 q\x1b\\x", {ch('x')}},
+      {"APC", "\x1b_ab\x1b\\x", {ch('x')}},
+      {"PM", "\x1b^ab\x1b\\x", {ch('x')}},
+      {"SOS", "\x1bXab\x1b\\x", {ch('x')}},
+      {"longer than a string may wait whole", longTitle + "x", {ch('x')}},
+      {"Enter ends a string early and is a key", "\x1b]0;ab\rx", {ch(13), ch('x')}},
+      {"Esc ends a string early and starts a sequence", "\x1b]0;ab\x1b[A", {ext(72)}},
+      {"ESC P alone is Alt+Shift+P", "\x1bP", {ext(25, altShift)}},
+      {"ESC X alone is Alt+Shift+X", "\x1bX", {ext(45, altShift)}},
+      {"ESC ] alone is nothing", "\x1b]", {}},
+  });
+}
+
+TEST(KeyDecoder, MouseReportsAreConsumedWhole) {
+  expectCases({
+      {"X10 report", "\x1b[M !!x", {ch('x')}},
+      {"X10 report past column 95", "\x1b[M \xe0\xa1x", {ch('x')}},
+      {"SGR report", "\x1b[<0;12;5Mx", {ch('x')}},
+      {"urxvt report", "\x1b[32;12;5Mx", {ch('x')}},
+  });
+}
+
+// Bytes that arrive at the given times, a read each, as the reader thread
+// passes them on: it settles what waits at each deadline that passes first.
+struct Piece {
+  int at;  // milliseconds
+  std::string bytes;
+};
+
+std::vector<KeyEvent> decodeTimed(const std::vector<Piece>& pieces) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys;
+  const auto take = [&keys](const std::vector<KeyEvent>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+  };
+  for (const Piece& piece : pieces) {
+    while (decoder.deadline() && *decoder.deadline() <= milliseconds(piece.at)) {
+      take(decoder.expire(*decoder.deadline()));
+    }
+    take(decoder.feed(piece.bytes, milliseconds(piece.at)));
+  }
+  while (decoder.deadline()) take(decoder.expire(*decoder.deadline()));
+  return keys;
+}
+
+struct TimedCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  std::vector<KeyEvent> keys;
+};
+
+TEST(KeyDecoder, SequencesWhoseBytesComeApartTypeNothing) {
+  const TimedCase cases[] = {
+      {"CSI Up, the final 300 ms late", {{0, "\x1b["}, {300, "A"}}, {ext(72)}},
+      {"CSI with parameters in three reads",
+       {{0, "\x1b[1"}, {250, ";5"}, {500, "A"}},
+       {ext(141, ctrl)}},
+      {"SS3 Up, the final 300 ms late", {{0, "\x1bO"}, {300, "A"}}, {ext(72)}},
+      {"Up after an Esc within the Esc wait", {{0, "\x1b"}, {100, "[A"}}, {ext(72)}},
+      {"cut CSI: its final, 800 ms late, is not typed",
+       {{0, "\x1b["}, {800, "A"}, {900, "x"}},
+       {ch('x')}},
+      {"cut CSI: its parameters and final are not typed",
+       {{0, "\x1b[1;"}, {600, "5A"}, {700, "x"}},
+       {ch('x')}},
+      {"cut SS3 with a modifier: its final is not typed",
+       {{0, "\x1bO5"}, {700, "P"}, {800, "x"}},
+       {ch('x')}},
+      {"an Esc settled, then the rest of Up: the Esc only",
+       {{0, "\x1b"}, {300, "[A"}, {400, "x"}},
+       {ch(27), ext(72), ch('x')}},
+      {"an Esc settled, then a letter: both typed", {{0, "\x1b"}, {300, "x"}}, {ch(27), ch('x')}},
+      {"OSC in three reads", {{0, "\x1b]"}, {200, "0;t"}, {400, "\x07"}, {450, "x"}}, {ch('x')}},
+      {"cut OSC: the rest of it is not typed",
+       {{0, "\x1b]0;ti"}, {700, "tolo\x07"}, {750, "x"}},
+       {ch('x')}},
+      {"X10 report in two reads", {{0, "\x1b[M"}, {200, " !!"}, {250, "x"}}, {ch('x')}},
+      {"cut CSI, then Enter: Enter is a key", {{0, "\x1b[1"}, {600, "\r"}}, {ch(13)}},
+      {"cut CSI, then a letter much later: typed", {{0, "\x1b["}, {1500, "A"}}, {ch('A')}},
+  };
+  for (const TimedCase& c : cases) {
+    EXPECT_EQ(describe(decodeTimed(c.pieces)), describe(c.keys)) << c.name;
+  }
 }
 
 // Answers to the terminal queries of the start: never keys, kept in order
@@ -351,10 +437,11 @@ TEST(KeyDecoder, AReplySplitAcrossReadsIsStillOneReply) {
 
 TEST(KeyDecoder, EscapePAloneIsAltShiftPAndACutStringIsDropped) {
   KeyDecoder decoder;
+  constexpr auto wait = KeyDecoder::sequenceWait;
   EXPECT_TRUE(decoder.feed("\x1bP", milliseconds(0)).empty());
-  EXPECT_EQ(decoder.expire(milliseconds(40)), std::vector<KeyEvent>{ext(25, altShift)});
-  EXPECT_TRUE(decoder.feed("\x1bP1$r2", milliseconds(100)).empty());
-  EXPECT_TRUE(decoder.expire(milliseconds(140)).empty());
+  EXPECT_EQ(decoder.expire(wait), std::vector<KeyEvent>{ext(25, altShift)});
+  EXPECT_TRUE(decoder.feed("\x1bP1$r2", 2 * wait).empty());
+  EXPECT_TRUE(decoder.expire(3 * wait).empty());
   EXPECT_EQ(decoder.deadline(), std::nullopt);
   EXPECT_TRUE(decoder.takeReplies().empty());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "test_support.h"
@@ -138,6 +140,28 @@ TEST(CheckInterrupt, ResumeKeyNeverReachesTheQueue) {
   EXPECT_TRUE(h.keys.empty());
 }
 
+TEST(CheckInterrupt, AHeldProgramSleepsWithAKeyInTheQueue) {
+  ConsoleHarness h;
+  std::atomic<int> showings{0};
+  h.device.onPresent = [&](Screen&, PresentReason) { ++showings; };
+  h.type("5");  // typed before the pause key: it waits in the queue
+  h.requests.pauseRequest = true;
+  std::thread keyboard([&] {
+    while (!h.requests.paused) std::this_thread::yield();
+    // A hold that does not sleep shows the screen again and again: give it
+    // a moment to show itself, then resume.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (showings < 3 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
+    h.keys.wake();
+  });
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
+  keyboard.join();
+  EXPECT_LE(showings, 2);  // once before the wait (and once more for an old wake-up)
+  EXPECT_EQ(h.keys.tryPop(), characterKey('5'));
+  EXPECT_TRUE(h.keys.empty());
+}
+
 TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
   ConsoleHarness h;
   h.requests.terminateSignal = 15;
@@ -176,6 +200,16 @@ TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   keyboard.join();
   EXPECT_TRUE(h.keys.empty());
+}
+
+TEST(BreakProgram, NoKeyPromptOnAScreenThatIsLost) {
+  ConsoleHarness h;
+  h.device.lostScreen = true;  // the terminal stopped taking output
+  h.keys.close();              // a prompt, were it shown, would not wait
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
+  EXPECT_EQ(h.row(1), "*Break*");
+  EXPECT_EQ(h.row(2), "");
+  EXPECT_EQ(h.device.restores, 1);
 }
 
 TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
@@ -252,6 +286,42 @@ TEST(EndProgram, WritesNothingAndExitsWithZero) {
   EXPECT_EQ(h.row(1), "x");
   EXPECT_EQ(h.row(2), "");
   EXPECT_EQ(h.device.restores, 1);
+}
+
+TEST(LostOutput, EndsTheRunAtTheNextCheckAfterTheTerminalIsBack) {
+  ConsoleHarness h;
+  h.requests.outputLost = true;
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), lostOutputExitStatus);
+  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.lostOutputReports, 1);
+  EXPECT_EQ(h.device.restoresAtReport, 1);  // the message comes after the hand-back
+}
+
+TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {
+  struct Case {
+    const char* name;
+    void (*end)(RunSupervisor&);
+  };
+  const Case cases[] = {
+      {"normal end", [](RunSupervisor& s) { s.endProgram(); }},
+      {"failure report", [](RunSupervisor& s) { s.reportFailure(error::inputPastEndOfFile); }},
+      {"break", [](RunSupervisor& s) { s.breakProgram(); }},
+  };
+  for (const Case& c : cases) {
+    ConsoleHarness h(false, false);
+    h.device.onPresent = [&](Screen&, PresentReason) { h.requests.outputLost = true; };
+    EXPECT_EQ(h.exitStatusOf([&] { c.end(h.supervisor); }), lostOutputExitStatus) << c.name;
+    EXPECT_EQ(h.device.lostOutputReports, 1) << c.name;
+  }
+}
+
+TEST(LostOutput, ATerminationSignalComesFirst) {
+  // A closed pipe raises SIGPIPE and then fails the write: the signal's status.
+  ConsoleHarness h;
+  h.requests.outputLost = true;
+  h.requests.terminateSignal = 13;
+  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), 128 + 13);
+  EXPECT_EQ(h.device.lostOutputReports, 0);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   int restores = 0;
   bool lostScreen = false;
   int lostOutputReports = 0;
+  int restoresAtReport = -1;
   // Runs at every showing, e.g. to look at the screen while a key is awaited.
   std::function<void(Screen&, PresentReason)> onPresent;
 
@@ -94,7 +95,10 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   }
   void restoreConsole() override { ++restores; }
   bool screenLost() const override { return lostScreen; }
-  void reportLostOutput() override { ++lostOutputReports; }
+  void reportLostOutput() override {
+    ++lostOutputReports;
+    restoresAtReport = restores;
+  }
 };
 
 // Everything a run owns, wired as main wires it. With a closed key queue a
