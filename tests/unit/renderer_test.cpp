@@ -136,9 +136,9 @@ class FakeTerminal {
   std::size_t printable(std::string_view b, std::size_t i) {
     const unsigned char lead = static_cast<unsigned char>(b[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3F);
+      c = (c << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3Fu);
     if (wrap) ADD_FAILURE() << "text written while the terminal wraps";
     screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column - 1)] = c;
     if (column < columns_) ++column;
