@@ -210,22 +210,28 @@ void leaveTerminalSignalsToOtherThreads(bool leave) {
 }
 
 bool stopProcessForShell(bool wholeJob) {
-  if (wholeJob) {
-    // The others of the job stop; this process ignores that signal (so it
-    // is dropped at once, on no other thread) and stops below.
-    setIgnored(SIGTSTP);
-    kill(0, SIGTSTP);
-  }
-  // Sent to this thread alone, with the default action: the whole process
-  // stops before raise returns, and goes on from here after SIGCONT.
-  setDefault(SIGTSTP);
+  // While the default action is in place no stop may act by itself: one that
+  // comes meanwhile (a burst of them, the shell's own) stays pending with this
+  // one and they stop the process once, instead of a second time after the
+  // shell has continued it.
   sigset_t stop, previous;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &stop, &previous);
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  if (wholeJob) {
+    // The others of the job stop; to this process the signal is one more
+    // pending stop (a blocked signal is never dropped as ignored).
+    setIgnored(SIGTSTP);
+    kill(0, SIGTSTP);
+  }
+  setDefault(SIGTSTP);
   raise(SIGTSTP);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // Unblocked, the pending stop acts: the whole process stops here and goes
+  // on after SIGCONT, which drops any other stop still pending.
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   setHandler(SIGTSTP, onSignal, 0);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return stopHappened();
 }
 
