@@ -1,16 +1,29 @@
 #include "platform/fd_io.h"
 
+#include <fcntl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
 namespace fattoriale {
 namespace {
 
-constexpr std::size_t pieceSize = PIPE_BUF;
+// A blocking pipe or terminal that select calls writable takes PIPE_BUF bytes
+// without blocking, not always more: a bigger write could hold the program
+// in it while the run must end. A regular file or a descriptor opened
+// non-blocking never holds a write, so it takes the whole buffer at once.
+std::size_t pieceSizeFor(int fd) {
+  struct stat status {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
+  const bool regularFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  return nonBlocking || regularFile ? SIZE_MAX : PIPE_BUF;
+}
 
 timeval graceTime() {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(endGrace).count();
@@ -44,6 +57,7 @@ Wait waitUntilWritable(int fd, int endFd, bool ending) {
 }  // namespace
 
 WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
+  const std::size_t pieceSize = pieceSizeFor(fd);
   bool ending = false;
   while (!bytes.empty()) {
     switch (waitUntilWritable(fd, endFd, ending)) {

@@ -25,9 +25,10 @@ inline constexpr std::chrono::milliseconds endGrace{200};
 
 // Writes every byte, going on after partial writes and signals and waiting
 // while a pipe or terminal is full. endFd (or -1) becomes readable once the
-// run must end; from then on no wait lasts longer than endGrace. The bytes go
-// in pieces of at most PIPE_BUF, each once select says the file takes bytes,
-// so that a full pipe never holds the write itself.
+// run must end; from then on no wait lasts longer than endGrace. Each write
+// waits until select says the file takes bytes; to a blocking pipe or
+// terminal the bytes go in pieces of at most PIPE_BUF, so that a full one
+// never holds the write itself, and to anything else in one write.
 WriteResult writeAll(int fd, std::string_view bytes, int endFd);
 
 // With only async-signal-safe calls, for the last words of a crash: a file
