@@ -38,7 +38,7 @@ int Screen::rowsInUse() const {
   const int cursorRows = cursorColumn_ > 1 ? cursorRow_ : cursorRow_ - 1;
   int used = std::min(cursorRows, windowRows);
   for (int r = windowRows; r > used; --r) {
-    const Row& cells = rows_[static_cast<std::size_t>(r - 1)];
+    const Row& cells = rows_[index(r)];
     if (std::any_of(cells.begin(), cells.end(), [](Cell c) { return c != Cell{}; })) return r;
   }
   return used;

@@ -32,6 +32,8 @@ class Screen {
 
   Screen();
 
+  // The array index of a row or column counted from 1.
+  static constexpr std::size_t index(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
   // Positions outside the screen are faults of the caller: they fail an
   // assertion where assertions are on, and are never clamped into place.
   static constexpr bool holdsCell(int row, int column) {
@@ -78,8 +80,6 @@ class Screen {
 
  private:
   static constexpr std::size_t scrolledOffLimit = 8192;
-  // The array index of a row or column counted from 1.
-  static constexpr std::size_t index(int fromOne) { return static_cast<std::size_t>(fromOne - 1); }
   int rowsInUse() const;
   void keepScrolledOff(const Row& row);
   std::array<Row, rows> rows_{};

@@ -91,7 +91,6 @@ class RunSupervisor {
   [[noreturn]] void reportFailure(int errorNumber) { reportFailure(errorNumber, currentStep_); }
   [[noreturn]] void endProgram();
 
-  int terminationCode() const { return terminationCode_; }
   // Only tests shorten the pause before the final key prompt takes its key.
   void setFinalPromptDelay(std::chrono::milliseconds delay) { finalPromptDelay_ = delay; }
 

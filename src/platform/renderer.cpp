@@ -8,11 +8,6 @@
 namespace fattoriale {
 namespace {
 
-// The array index of a row or column counted from 1.
-constexpr std::size_t at(int fromOne) {
-  return static_cast<std::size_t>(fromOne - 1);
-}
-
 // Unchanged cells between two changed runs of a row that are cheaper to send
 // again than to skip with a cursor position.
 constexpr int rewriteGap = 4;
@@ -72,11 +67,11 @@ class Painter {
   }
 
   void drawRow(int row, const Screen::Row& target) {
-    TerminalView::Glyphs& have = view_.rows[at(row)];
-    const bool known = view_.rowKnown[at(row)];
+    TerminalView::Glyphs& have = view_.rows[Screen::index(row)];
+    const bool known = view_.rowKnown[Screen::index(row)];
     const int columns = shownColumns(view_);
-    const auto wanted = [&](int c) { return shownAs(target[at(c)].character); };
-    const auto differs = [&](int c) { return !known || have[at(c)] != wanted(c); };
+    const auto wanted = [&](int c) { return shownAs(target[Screen::index(c)].character); };
+    const auto differs = [&](int c) { return !known || have[Screen::index(c)] != wanted(c); };
 
     int last = columns;  // the last non-blank column: the rest is erased, not written
     while (last > 0 && wanted(last) == ' ') --last;
@@ -96,7 +91,7 @@ class Painter {
     }
 
     int tail = last + 1;
-    while (known && tail <= columns && have[at(tail)] == ' ') ++tail;
+    while (known && tail <= columns && have[Screen::index(tail)] == ' ') ++tail;
     const bool eraseTail = known ? tail <= columns : last < view_.width;
     if (eraseTail) {
       moveTo(row, tail);
@@ -104,7 +99,7 @@ class Painter {
       std::fill(have.begin() + (std::min(tail, columns + 1) - 1), have.end(), std::uint8_t{' '});
     }
     std::fill(have.begin() + columns, have.end(), std::uint8_t{' '});
-    view_.rowKnown[at(row)] = true;
+    view_.rowKnown[Screen::index(row)] = true;
   }
 
   // A line feed at the bottom of the scroll region: the region's top row goes
@@ -115,8 +110,8 @@ class Painter {
     out_.append(codes::carriageReturnLineFeed);
     std::move(view_.rows.begin() + 1, view_.rows.begin() + bottom, view_.rows.begin());
     std::move(view_.rowKnown.begin() + 1, view_.rowKnown.begin() + bottom, view_.rowKnown.begin());
-    view_.rows[at(bottom)].fill(' ');
-    view_.rowKnown[at(bottom)] = true;
+    view_.rows[Screen::index(bottom)].fill(' ');
+    view_.rowKnown[Screen::index(bottom)] = true;
     view_.cursorColumn = 1;
   }
 
@@ -164,11 +159,11 @@ class Painter {
  private:
   void writeRun(int row, int from, int to, const Screen::Row& target) {
     moveTo(row, from);
-    TerminalView::Glyphs& have = view_.rows[at(row)];
+    TerminalView::Glyphs& have = view_.rows[Screen::index(row)];
     for (int c = from; c <= to; ++c) {
-      const std::uint8_t glyph = shownAs(target[at(c)].character);
+      const std::uint8_t glyph = shownAs(target[Screen::index(c)].character);
       out_.append((*view_.glyphs)[glyph].view());
-      have[at(c)] = glyph;
+      have[Screen::index(c)] = glyph;
     }
     // Without wrap the cursor stays on the last column; trust no terminal on it.
     view_.cursorColumn = to < view_.width ? to + 1 : 0;
@@ -182,7 +177,7 @@ class Painter {
 
 Frame takeFrame(const Screen& screen) {
   Frame frame;
-  for (int r = 1; r <= Screen::rows; ++r) frame.rows[at(r)] = screen.row(r);
+  for (int r = 1; r <= Screen::rows; ++r) frame.rows[Screen::index(r)] = screen.row(r);
   frame.cursorRow = screen.cursorRow();
   frame.cursorColumn = screen.cursorColumn();
   frame.cursorShape = screen.cursorShape();
@@ -239,14 +234,14 @@ void drawScreen(TerminalView& view, const Frame& frame, const std::deque<Screen:
       if (i < held) return view.heldBack[i];
       return i < count ? scrolled[i - held] : frame.rows[i - count];
     };
-    for (int r = 1; r <= bottom; ++r) painter.drawRow(r, stream(static_cast<std::size_t>(r - 1)));
+    for (int r = 1; r <= bottom; ++r) painter.drawRow(r, stream(Screen::index(r)));
     for (std::size_t i = 0; i < count; ++i) {
       painter.scrollUp();
       painter.drawRow(bottom, stream(static_cast<std::size_t>(bottom) + i));
     }
     view.heldBack.clear();
   }
-  for (int r = 1; r <= shownRows(view); ++r) painter.drawRow(r, frame.rows[at(r)]);
+  for (int r = 1; r <= shownRows(view); ++r) painter.drawRow(r, frame.rows[Screen::index(r)]);
 
   for (; view.beeps < frame.beeps; ++view.beeps) out.append(codes::bell);
   painter.showCursor(frame);
