@@ -26,11 +26,7 @@ class Keypad(unittest.TestCase):
         self.t.wait_until(lambda: self.keypad_mode() == "1", "the keypad in application mode")
         self.t.keys("KP1", "KP2", "KP.", "KP5")
         self.t.wait_for_row(1, h.FIRST_PROMPT + "12.5")
-        self.t.keys("KPEnter")
-        self.t.wait_for_row(4, "N! = 479001600")
-        self.t.wait_for_text(h.REPEAT_LAST_LINE)
-        self.t.keys("KPEnter")
-        h.wait_for_exit(self.t, 0)
+        h.finish_small_road(self.t, "N! = 479001600", enter="KPEnter")
         self.assertEqual(self.keypad_mode(), "0")
 
     def test_ctrl_j_still_ends_nothing(self):

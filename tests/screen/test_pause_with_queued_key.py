@@ -31,11 +31,7 @@ class PauseWithAQueuedKey(unittest.TestCase):
             self.assertLessEqual(used, ALLOWED_TICKS, "CPU ticks while held\n" + t.describe())
             t.type("q")  # resumes, and is swallowed
             t.wait_for_row(1, h.FIRST_PROMPT + "5")
-            t.keys("Enter")
-            t.wait_for_row(4, "N! = 120")
-            t.wait_for_text(h.REPEAT_LAST_LINE)
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
+            h.finish_small_road(t, "N! = 120")
 
 
 if __name__ == "__main__":

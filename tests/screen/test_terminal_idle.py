@@ -35,11 +35,7 @@ class Idle(unittest.TestCase):
             # Resumes, and is swallowed: "4q" would be asked again. A key sent
             # before the resume is taken would be swallowed too.
             t.send_and_wait_taken(pid, lambda: t.type("q"))
-            t.keys("Enter")
-            t.wait_for_row(4, "N! = 24")
-            t.wait_for_text(h.REPEAT_LAST_LINE)
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
+            h.finish_small_road(t, "N! = 24")
 
 
 if __name__ == "__main__":

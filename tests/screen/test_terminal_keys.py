@@ -20,13 +20,6 @@ class Keys(unittest.TestCase):
     def answer_row(self, typed):
         return self.t.wait_for_row(1, h.FIRST_PROMPT + typed)
 
-    def finish(self, result_row):
-        self.t.keys("Enter")
-        self.t.wait_for_row(4, result_row)
-        self.t.wait_for_text(h.REPEAT_LAST_LINE)
-        self.t.keys("Enter")
-        h.wait_for_exit(self.t, 0)
-
     def test_cursor_keys_delete_insert_and_their_variant_sequences(self):
         self.t.type("1234")
         self.t.keys("Left", "Left", "DC")  # 12|34 -> 12|4
@@ -39,7 +32,7 @@ class Keys(unittest.TestCase):
         self.t.keys("BSpace")  # 017|
         self.answer_row("017")
         self.t.wait_until(lambda: self.t.cursor() == (1, h.ANSWER_COLUMN + 3), "the cursor after 017")
-        self.finish("N! = 355687428096000")
+        h.finish_small_road(self.t, "N! = 355687428096000")
 
     def test_escape_word_moves_and_erase_to_end(self):
         self.t.type("abc")
@@ -53,7 +46,7 @@ class Keys(unittest.TestCase):
         self.t.keys("BSpace")  # "12"
         self.answer_row("12")
         self.t.wait_until(lambda: self.t.cursor() == (1, h.ANSWER_COLUMN + 2), "the cursor after 12")
-        self.finish("N! = 479001600")
+        h.finish_small_road(self.t, "N! = 479001600")
 
     def test_function_keys_are_ignored_and_other_keys_beep(self):
         self.t.keys("F1", "F5", "F12", "C-j")

@@ -482,6 +482,17 @@ def start(tmux, command, redirections="", question=True):
                         "the cursor shown after the first prompt")
 
 
+def finish_small_road(tmux, result_row, enter="Enter"):
+    """Ends the answer to the first question with `enter`, waits for the
+    result on row 4 and the repeat question, answers it with an empty line
+    and waits for the normal end."""
+    tmux.keys(enter)
+    tmux.wait_for_row(4, result_row)
+    tmux.wait_for_text(REPEAT_LAST_LINE)
+    tmux.keys(enter)
+    wait_for_exit(tmux, 0)
+
+
 def program_bytes(tmux):
     """What the program wrote, from a recording (Tmux.record) of a run that
     start() began: the bytes after the shell's echo of the command line, up
