@@ -4,7 +4,7 @@
 
 #include "console/answer_field.h"
 #include "console/console.h"
-#include "console/supervisor.h"
+#include "console/failure_report.h"
 
 namespace fattoriale {
 
@@ -13,17 +13,17 @@ namespace {
 // Asks until the line holds one good field of the kind that takeField reads.
 template <typename TakeField>
 auto ask(Questions& questions, std::string_view prompt, bool questionMark, TakeField takeField) {
-  RunSupervisor& supervisor = questions.supervisor;
-  const InterruptCheck check = [&supervisor] { supervisor.checkInterrupt(); };
+  QuestionRun& run = questions.run;
+  const InterruptCheck check = [&run] { run.checkInterrupt(); };
   for (;;) {
     TypedLine line = questions.console.askLine(prompt, questionMark, check);
     switch (line.outcome) {
       case LineOutcome::entered:
         break;
       case LineOutcome::breakTyped:
-        supervisor.breakProgram();
+        run.breakProgram();
       case LineOutcome::inputEnded:
-        supervisor.reportFailure(error::inputPastEndOfFile);
+        run.reportFailure(error::inputPastEndOfFile);
     }
     auto field = takeField(line.text);
     if (field.value) return std::move(*field.value);

@@ -1,7 +1,5 @@
 #include "console/supervisor.h"
 
-#include <array>
-#include <cstdio>
 #include <thread>
 
 #include "console/console.h"
@@ -9,60 +7,6 @@
 namespace fattoriale {
 
 namespace {
-
-// Where each step lies in the program: the label of the last labelled point
-// at or before it (0 for none) and its offset in the code segment.
-struct StepPlace {
-  int label;
-  std::uint16_t offset;
-};
-
-constexpr std::uint16_t codeSegment = 0x1F3A;
-
-constexpr std::array<StepPlace, static_cast<std::size_t>(Step::count)> stepPlaces{{
-    {0, 0x0010},    // firstClear
-    {0, 0x0024},    // firstQuestion
-    {0, 0x0052},    // blankAfterQuestion
-    {5, 0x0066},    // validationTest
-    {5, 0x00B4},    // validationQuestion
-    {5, 0x00E2},    // pagingOffer
-    {5, 0x02C8},    // pagingQuestion
-    {5, 0x02F6},    // clearAfterOffer
-    {333, 0x0304},  // waitNotice
-    {333, 0x033E},  // startClock
-    {333, 0x035A},  // smallRoad
-    {333, 0x03D0},  // engine
-    {333, 0x04E6},  // listingStart
-    {333, 0x05A2},  // listingPause
-    {31, 0x05F4},   // listingGroup
-    {31, 0x0688},   // listingEnd
-    {31, 0x069C},   // figures
-    {31, 0x07C2},   // elapsedTime
-    {31, 0x08A4},   // repeatQuestion
-    {31, 0x08D2},   // repeatTest
-}};
-// Every step has its place: a step added to the enum without one leaves a
-// zero entry at the end.
-static_assert(stepPlaces.back().offset != 0);
-
-std::string_view errorText(int errorNumber) {
-  switch (errorNumber) {
-    case error::illegalFunctionCall:
-      return "Illegal function call";
-    case error::overflow:
-      return "Overflow";
-    case error::subscriptOutOfRange:
-      return "Subscript out of range";
-    case error::divisionByZero:
-      return "Division by zero";
-    case error::outOfStringSpace:
-      return "Out of string space";
-    case error::inputPastEndOfFile:
-      return "Input past end of file";
-    default:
-      return "Unprintable error";
-  }
-}
 
 bool isPauseKey(const KeyEvent& key) {
   return key.kind == KeyKind::extended && key.code == scan::numLock && key.modifiers.ctrl;
@@ -113,24 +57,6 @@ bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key) {
   return false;
 }
 
-std::string failureReport(int errorNumber, Step failingStep) {
-  const StepPlace place = stepPlaces[static_cast<std::size_t>(failingStep)];
-  std::string report(errorText(errorNumber));
-  report += " in ";
-  if (place.label != 0) {
-    report += "line ";
-    report += std::to_string(place.label);
-    report += " of ";
-  }
-  report += "module ";
-  report += moduleName;
-  report += " at address ";
-  char address[10];
-  std::snprintf(address, sizeof address, "%04X:%04X", codeSegment, place.offset);
-  report += address;
-  return report;
-}
-
 RunSupervisor::RunSupervisor(Console& console, KeyQueue& keys, KeyRequests& requests,
                              RunEnvironment& environment)
     : console_(console), keys_(keys), requests_(requests), environment_(environment) {}
@@ -167,10 +93,10 @@ void RunSupervisor::breakProgram() {
   finishRun();
 }
 
-void RunSupervisor::reportFailure(int errorNumber, Step failingStep) {
+void RunSupervisor::reportFailure(int errorNumber, FailurePlace place) {
   terminationCode_ = errorNumber;
   console_.advanceLine();
-  console_.writeChars(failureReport(errorNumber, failingStep));
+  console_.writeChars(failureReport(errorNumber, place));
   console_.advanceLine();
   finishRun();
 }

@@ -27,19 +27,19 @@ constexpr std::string_view repeatOffer =
 
 FactorialDialogue::FactorialDialogue(Console& console, RunSupervisor& supervisor, Clock clock)
     : console_(console),
-      supervisor_(supervisor),
-      questions_{console, supervisor},
-      printer_{supervisor, console},
+      run_(supervisor),
+      questions_{console, run_},
+      printer_{run_, console},
       clock_(std::move(clock)) {}
 
 void FactorialDialogue::run() {
   while (runPass()) {
   }
-  supervisor_.endProgram();
+  run_.endProgram();
 }
 
 bool FactorialDialogue::runPass() {
-  supervisor_.enterStep(Step::firstClear);
+  run_.enterStep(Step::firstClear);
   console_.clearScreen();
   askForN();
   state_.nText = numberText(state_.n);
@@ -50,24 +50,24 @@ bool FactorialDialogue::runPass() {
 }
 
 void FactorialDialogue::askForN() {
-  supervisor_.enterStep(Step::firstQuestion);
+  run_.enterStep(Step::firstQuestion);
   state_.n = questions_.askNumber(firstPrompt, false);
-  supervisor_.enterStep(Step::blankAfterQuestion);
+  run_.enterStep(Step::blankAfterQuestion);
   console_.printText("", LineEnd::end);
   for (;;) {
-    supervisor_.enterStep(Step::validationTest);
+    run_.enterStep(Step::validationTest);
     if (!(state_.n > upperBound)) return;
     printer_.checkThenPrint("il valore di", LineEnd::stay);
     printer_.checkThenPrintNumber(state_.n, LineEnd::stay);
     printer_.checkThenPrint(tooLarge, LineEnd::stay);
     printer_.checkThenPrint("introdurre un numero N < 13500  ", LineEnd::end);
-    supervisor_.enterStep(Step::validationQuestion);
+    run_.enterStep(Step::validationQuestion);
     state_.n = questions_.askNumber(" N ", true);
   }
 }
 
 void FactorialDialogue::offerPaging() {
-  supervisor_.enterStep(Step::pagingOffer);
+  run_.enterStep(Step::pagingOffer);
   const std::string_view nText = state_.nText;
   printer_.checkThenPrint("ATTENZIONE: dato l'elevato numero di cifre che compongono",
                           LineEnd::stay);
@@ -94,30 +94,30 @@ void FactorialDialogue::offerPaging() {
                           LineEnd::stay);
   printer_.checkThenPrint(untilEnd, LineEnd::stay);
   printer_.checkThenPrint("", LineEnd::end);
-  supervisor_.enterStep(Step::pagingQuestion);
+  run_.enterStep(Step::pagingQuestion);
   state_.pagingAnswer = questions_.askText(" ", false);
-  supervisor_.enterStep(Step::clearAfterOffer);
+  run_.enterStep(Step::clearAfterOffer);
   console_.clearScreen();
 }
 
 void FactorialDialogue::computeAndReport() {
-  supervisor_.enterStep(Step::waitNotice);
+  run_.enterStep(Step::waitNotice);
   console_.printText("", LineEnd::end);
   if (state_.n > waitNoticeThreshold) printer_.checkThenPrint("attendere, prego", LineEnd::end);
-  supervisor_.enterStep(Step::startClock);
+  run_.enterStep(Step::startClock);
   state_.startTime = clockReading(clock_());
   if (state_.n > smallRoadLimit) {
-    supervisor_.enterStep(Step::engine);
+    run_.enterStep(Step::engine);
     console_.flush();
-    if (computeFactorial(groups_, state_.n, [this] { supervisor_.checkInterrupt(); }) ==
+    if (computeFactorial(groups_, state_.n, [this] { run_.checkInterrupt(); }) ==
         EngineResult::outOfCells) {
-      supervisor_.reportFailure(error::subscriptOutOfRange, Step::engine);
+      run_.reportFailure(error::subscriptOutOfRange, Step::engine);
     }
-    listResult(groups_, state_.nText, state_.pagingAnswer, console_, supervisor_);
-    printFigures(state_.n, state_.nText, console_, supervisor_);
+    listResult(groups_, state_.nText, state_.pagingAnswer, console_, run_);
+    printFigures(state_.n, state_.nText, console_, run_);
     return;
   }
-  supervisor_.enterStep(Step::smallRoad);
+  run_.enterStep(Step::smallRoad);
   double product = 1;
   for (double k = 1; k <= state_.n; k += 1) product *= k;
   printer_.checkThenPrint("N! =", LineEnd::stay);
@@ -125,9 +125,9 @@ void FactorialDialogue::computeAndReport() {
 }
 
 void FactorialDialogue::reportElapsedTime() {
-  supervisor_.enterStep(Step::elapsedTime);
+  run_.enterStep(Step::elapsedTime);
   console_.printText("     tempo impiegato:", LineEnd::stay);
-  supervisor_.checkInterrupt();
+  run_.checkInterrupt();
   const double now = clockReading(clock_());
   console_.printNumber(elapsedSeconds(state_.startTime, now), LineEnd::stay);
   printer_.checkThenPrint("secondi", LineEnd::end);
@@ -137,9 +137,9 @@ bool FactorialDialogue::askToRepeat() {
   printer_.checkThenPrint("", LineEnd::end);
   printer_.checkThenPrint(repeatOffer, LineEnd::end);
   printer_.checkThenPrint("se vuoi uscire devi premere solo il tasto Invio", LineEnd::end);
-  supervisor_.enterStep(Step::repeatQuestion);
+  run_.enterStep(Step::repeatQuestion);
   state_.repeatAnswer = questions_.askText(" ", true);
-  supervisor_.enterStep(Step::repeatTest);
+  run_.enterStep(Step::repeatTest);
   return state_.repeatAnswer == "si" || state_.repeatAnswer == "SI";
 }
 

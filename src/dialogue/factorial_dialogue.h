@@ -7,6 +7,7 @@
 #include "console/checked_printer.h"
 #include "console/questions.h"
 #include "dialogue/clock_reading.h"
+#include "dialogue/dialogue_run.h"
 #include "factorial/grouped_factorial.h"
 
 namespace fattoriale {
@@ -42,7 +43,7 @@ class FactorialDialogue {
   bool askToRepeat();
 
   Console& console_;
-  RunSupervisor& supervisor_;
+  DialogueRun run_;
   Questions questions_;
   CheckedPrinter printer_;
   Clock clock_;

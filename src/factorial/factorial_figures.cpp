@@ -6,14 +6,14 @@
 
 namespace fattoriale {
 
-double countTrailingZeros(double n, RunSupervisor& supervisor) {
+double countTrailingZeros(double n, RunChecks& run) {
   double zeros = 0;
   double power = 1;  // 5 to the power of the repetition count, exact
   double quotient = 0;
   // A quotient of 5 or more means a higher power of 5 still divides some
   // factor, so the loop goes on; it always runs at least once.
   do {
-    supervisor.checkInterrupt();
+    run.checkInterrupt();
     power *= 5;
     quotient = std::floor(n / power);
     zeros += quotient;
@@ -27,15 +27,15 @@ double countDigits(double n) {
   return std::floor(logSum) + 1;
 }
 
-void printFigures(double n, std::string_view nText, Console& console, RunSupervisor& supervisor) {
-  supervisor.enterStep(Step::figures);
+void printFigures(double n, std::string_view nText, Console& console, RunChecks& run) {
+  run.checkInterrupt();
   // The zero count lives only for this call, so a later pass starts again
   // from 0 and prints its own count.
-  const double zeros = countTrailingZeros(n, supervisor);
-  supervisor.checkInterrupt();
+  const double zeros = countTrailingZeros(n, run);
+  run.checkInterrupt();
   const double digits = countDigits(n);
 
-  CheckedPrinter printer{supervisor, console};
+  CheckedPrinter printer{run, console};
   printer.checkThenPrint("", LineEnd::end);
   printer.checkThenPrint("numero di cifre di", LineEnd::stay);
   console.printText(nText, LineEnd::stay);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/checked_printer.h"
+#include "console/failure_report.h"
 #include "console/number_text.h"
 
 namespace fattoriale {
@@ -33,11 +34,10 @@ std::string topGroupText(double cell) {
 }
 
 // A group below the top, with zeros in front up to the group width.
-std::string_view lowerGroupText(double cell, std::array<char, width>& buffer,
-                                RunSupervisor& supervisor) {
+std::string_view lowerGroupText(double cell, std::array<char, width>& buffer, ListingRun& run) {
   const std::string text = numberText(cell);
   const std::string_view digits = digitsOf(text);
-  if (digits.size() > width) supervisor.reportFailure(error::illegalFunctionCall);
+  if (digits.size() > width) run.reportFailure(error::illegalFunctionCall, ListingStep::group);
   const std::size_t zeros = width - digits.size();
   std::fill_n(buffer.begin(), zeros, '0');
   digits.copy(buffer.data() + zeros, digits.size());
@@ -47,48 +47,50 @@ std::string_view lowerGroupText(double cell, std::array<char, width>& buffer,
 // The key that ends a pause is taken and thrown away. pollKey gives the
 // empty text for keys it does not pass on; those do not end the wait. The
 // wait runs no interruption check, but a termination request ends it.
-void waitForPauseKey(Console& console, RunSupervisor& supervisor) {
+void waitForPauseKey(Console& console, ListingRun& run) {
   console.flush();
   for (;;) {
-    supervisor.checkTermination();
+    run.checkTermination();
     KeyOutcome outcome = console.waitForKey();
     if (outcome == KeyOutcome::ready) {
       const PolledKey key = console.pollKey();
       if (key.outcome == KeyOutcome::ready && !key.text.empty()) return;
       outcome = key.outcome;
     }
-    if (outcome == KeyOutcome::inputEnded) supervisor.reportFailure(error::inputPastEndOfFile);
+    if (outcome == KeyOutcome::inputEnded) {
+      run.reportFailure(error::inputPastEndOfFile, ListingStep::pause);
+    }
   }
 }
 
 }  // namespace
 
 void listResult(const GroupArray& groups, std::string_view nText, std::string_view pagingAnswer,
-                Console& console, RunSupervisor& supervisor) {
-  supervisor.enterStep(Step::listingStart);
+                Console& console, ListingRun& run) {
+  run.checkInterrupt();
   const std::string firstGroup = topGroupText(groups.cells[static_cast<std::size_t>(groups.top)]);
-  supervisor.checkInterrupt();
+  run.checkInterrupt();
   console.clearScreen();
-  CheckedPrinter printer{supervisor, console};
+  CheckedPrinter printer{run, console};
   printer.checkThenPrint("                 il valore di", LineEnd::stay);
   printer.checkThenPrint(nText, LineEnd::stay);
   printer.checkThenPrint("! \x8a il seguente:", LineEnd::end);  // 138 is è
   printer.checkThenPrint("", LineEnd::end);
   printer.checkThenPrint(firstGroup, LineEnd::stay);
-  supervisor.checkInterrupt();
+  run.checkInterrupt();
   double lastPause = groups.top;
 
   const bool paged = pagingAnswer == pagingChoice;
   std::array<char, width> buffer;
   for (double j = groups.top - 1; j >= 0; j -= 1) {
-    supervisor.enterStep(Step::listingPause);
+    run.checkInterrupt();  // before the pause test
     if (paged && j == lastPause - pageSize) {
       lastPause = j;
-      waitForPauseKey(console, supervisor);
+      waitForPauseKey(console, run);
     }
-    supervisor.enterStep(Step::listingGroup);
+    run.checkInterrupt();  // before the group text
     const std::string_view group =
-        lowerGroupText(groups.cells[static_cast<std::size_t>(j)], buffer, supervisor);
+        lowerGroupText(groups.cells[static_cast<std::size_t>(j)], buffer, run);
     printer.checkThenPrint(group, LineEnd::stay);
     // Each group is printed with zero blanks and an empty item after it.
     // Neither shows anything; they stay because the listing's order of
@@ -96,7 +98,7 @@ void listResult(const GroupArray& groups, std::string_view nText, std::string_vi
     console.printSpaces(0);
     console.printText("", LineEnd::stay);
   }
-  supervisor.enterStep(Step::listingEnd);
+  run.checkInterrupt();
   console.printText("      FINE ", LineEnd::end);
 }
 

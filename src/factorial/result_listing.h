@@ -3,15 +3,15 @@
 #include <string_view>
 
 #include "factorial/grouped_factorial.h"
+#include "factorial/listing_run.h"
 
 namespace fattoriale {
 
 class Console;
-class RunSupervisor;
 
 // Lists every digit of the factorial in groups, under a heading naming N,
 // pausing every 410 groups when pagingAnswer is exactly "222".
 void listResult(const GroupArray& groups, std::string_view nText, std::string_view pagingAnswer,
-                Console& console, RunSupervisor& supervisor);
+                Console& console, ListingRun& run);
 
 }  // namespace fattoriale

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "../unit/test_support.h"
 #include "factorial/factorial_figures.h"
 #include "factorial/grouped_factorial.h"
+#include "factorial/listing_harness.h"
 #include "factorial/result_listing.h"
 
 namespace fattoriale {
@@ -296,13 +296,13 @@ void LastPassPortable(benchmark::State& state) {
 BENCHMARK(LastPassPortable)->Unit(benchmark::kMicrosecond);
 
 void ListingAndFigures(benchmark::State& state) {
-  ConsoleHarness h(false, false);
+  harness::ListingHarness h(false, false);
   auto groups = std::make_unique<GroupArray>();
   if (computeFactorial(*groups, largestN, noCheck) != EngineResult::complete) std::abort();
   for (auto _ : state) {
     h.device.output.clear();
-    listResult(*groups, " 13500", "", h.console, h.supervisor);
-    printFigures(largestN, " 13500", h.console, h.supervisor);
+    listResult(*groups, " 13500", "", h.console, h.listing);
+    printFigures(largestN, " 13500", h.console, h.listing);
     benchmark::DoNotOptimize(h.device.output.data());
   }
   state.counters["bytes"] = static_cast<double>(h.device.output.size());

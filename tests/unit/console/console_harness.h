@@ -101,13 +101,30 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   }
 };
 
+// Where the harness's questions report a failure: the first step's place.
+inline constexpr FailurePlace questionPlace{0, 0x1F3A, 0x0010};
+
+// The questions' seam over a supervisor, as the dialogue gives it, with every
+// failure at questionPlace.
+struct SupervisedQuestions final : QuestionRun {
+  explicit SupervisedQuestions(RunSupervisor& s) : supervisor(s) {}
+  void checkInterrupt() override { supervisor.checkInterrupt(); }
+  void checkTermination() override { supervisor.checkTermination(); }
+  void endByBreak() override { supervisor.breakProgram(); }
+  void endByFailure(int errorNumber) override {
+    supervisor.reportFailure(errorNumber, questionPlace);
+  }
+  RunSupervisor& supervisor;
+};
+
 // Everything a run owns, wired as main wires it. With a closed key queue a
 // wait for a key that never comes ends the run instead of hanging the test.
 struct ConsoleHarness {
   explicit ConsoleHarness(bool outputConsole = true, bool inputConsole = true)
       : console(screen, keys, (setStreams(outputConsole, inputConsole), device)),
         supervisor(console, keys, requests, device),
-        questions{console, supervisor} {
+        run(supervisor),
+        questions{console, run} {
     supervisor.setFinalPromptDelay(std::chrono::milliseconds(0));
   }
 
@@ -141,6 +158,7 @@ struct ConsoleHarness {
   FakeDevice device;
   Console console;
   RunSupervisor supervisor;
+  SupervisedQuestions run;
   Questions questions;
 
  private:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "console/console_harness.h"
 
 namespace fattoriale {
 namespace {
@@ -231,7 +231,8 @@ TEST(RedirectedInput, EndOfInputInsideALineIsInputPastEndOfFile) {
   EXPECT_EQ(h.questions.askNumber("N? ", false), 5);
   EXPECT_EQ(h.exitStatusOf([&] { h.questions.askNumber("N? ", false); }),
             error::inputPastEndOfFile);
-  EXPECT_EQ(h.device.output, "N? 5\r\nN? \r\n" + failureReport(62, Step::firstClear) + "\r\n");
+  EXPECT_EQ(h.device.output,
+            "N? 5\r\nN? \r\n" + failureReport(62, harness::questionPlace) + "\r\n");
 }
 
 TEST(RedirectedInput, Byte3BreaksAfterTheTypedText) {
@@ -281,7 +282,8 @@ struct SignalledRun {
   SignalledDevice device;
   Console console{screen, keys, device};
   RunSupervisor supervisor{console, keys, requests, device};
-  Questions questions{console, supervisor};
+  harness::SupervisedQuestions run{supervisor};
+  Questions questions{console, run};
 };
 
 TEST(RedirectedInput, AnInterruptedReadIsReadAgain) {

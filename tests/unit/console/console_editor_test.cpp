@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_harness.h"
 #include "console/line_editor.h"
-#include "test_support.h"
 
 namespace fattoriale {
 namespace {
@@ -482,7 +482,7 @@ TEST(LineEditor, EndOfTheKeyboardIsInputPastEndOfFile) {
   h.keys.close();
   EXPECT_EQ(h.exitStatusOf([&] { h.questions.askNumber("> ", false); }), error::inputPastEndOfFile);
   EXPECT_EQ(h.row(1), "> 12");
-  EXPECT_EQ(h.row(2), failureReport(error::inputPastEndOfFile, Step::firstClear));
+  EXPECT_EQ(h.row(2), failureReport(error::inputPastEndOfFile, harness::questionPlace));
   EXPECT_EQ(h.row(3), "");
   EXPECT_EQ(h.row(4), "Hit any key to return to system");
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "factorial/listing_harness.h"
 
 namespace fattoriale {
 namespace {
 
-using harness::ConsoleHarness;
+using harness::ListingHarness;
 
 constexpr std::string_view heading19 = "                 il valore di 19! \x8a il seguente:";
 
@@ -67,8 +67,8 @@ TEST(ListResult, WritesTheSmallResultsWholeToAStream) {
       {{3, 0, 5}, " 21", "      300000000000005      FINE "},
   };
   for (const Case& c : cases) {
-    ConsoleHarness h(false, false);
-    listResult(*arrayOf(c.cells), c.nText, "", h.console, h.supervisor);
+    ListingHarness h(false, false);
+    listResult(*arrayOf(c.cells), c.nText, "", h.console, h.listing);
     std::string expected = "                 il valore di";
     expected += c.nText;
     expected += "! \x8a il seguente:\r\n\r\n";
@@ -79,9 +79,9 @@ TEST(ListResult, WritesTheSmallResultsWholeToAStream) {
 }
 
 TEST(ListResult, ClearsTheScreenAndFillsRowsWithElevenGroups) {
-  ConsoleHarness h;
+  ListingHarness h;
   h.console.printText("left from before", LineEnd::end);
-  listResult(*arrayOf({1216, 4510040, 8832000}), " 19", "", h.console, h.supervisor);
+  listResult(*arrayOf({1216, 4510040, 8832000}), " 19", "", h.console, h.listing);
   EXPECT_EQ(h.row(1), heading19);
   EXPECT_EQ(h.row(2), "");
   EXPECT_EQ(h.row(3), "   121645100408832000      FINE");
@@ -111,8 +111,8 @@ TEST(ListResult, ClearsTheScreenAndFillsRowsWithElevenGroups) {
       {12, groupsText(0, 10, 12), groupsText(11, 11, 12) + "      FINE"},
   };
   for (const Case& c : cases) {
-    ConsoleHarness g;
-    listResult(*arrayOfGroups(c.groups), " 19", "", g.console, g.supervisor);
+    ListingHarness g;
+    listResult(*arrayOfGroups(c.groups), " 19", "", g.console, g.listing);
     EXPECT_EQ(g.row(3), c.row3) << c.groups;
     EXPECT_EQ(g.row(4), c.row4) << c.groups;
   }
@@ -136,9 +136,9 @@ TEST(ListResult, PausesEvery410GroupsWhenPagingWasChosen) {
       {411, "222 ", 0},
   };
   for (const Case& c : cases) {
-    ConsoleHarness h(false, false);
+    ListingHarness h(false, false);
     h.device.input = std::string(20, 'x');
-    listResult(*arrayOfGroups(c.groups), " 19", c.answer, h.console, h.supervisor);
+    listResult(*arrayOfGroups(c.groups), " 19", c.answer, h.console, h.listing);
     EXPECT_EQ(h.device.inputPosition, c.keysTaken) << c.groups << " '" << c.answer << "'";
     // Nothing is written at a pause.
     EXPECT_EQ(h.device.output, streamListing(" 19", c.groups)) << c.groups;
@@ -147,10 +147,11 @@ TEST(ListResult, PausesEvery410GroupsWhenPagingWasChosen) {
 
 TEST(ListResult, ThePauseComesJustBeforeGroup411) {
   // No key ever comes: the run ends at the pause, after 410 groups.
-  ConsoleHarness h(false, false);
-  EXPECT_NE(h.exitStatusOf(
-                [&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.supervisor); }),
-            -1);
+  ListingHarness h(false, false);
+  EXPECT_NE(
+      h.exitStatusOf([&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.listing); }),
+      -1);
+  EXPECT_EQ(h.listing.failedAt, ListingStep::pause);
   const std::string full = streamListing(" 19", 411);
   // 37 full rows, then three groups of the 38th: only the last group is missing.
   const std::string beforePause = full.substr(0, full.find("0000005"));
@@ -158,6 +159,19 @@ TEST(ListResult, ThePauseComesJustBeforeGroup411) {
   EXPECT_EQ(h.device.output.substr(0, beforePause.size()), beforePause);
   EXPECT_EQ(h.device.output.find("0000005"), std::string::npos);
   EXPECT_EQ(h.device.output.find("FINE"), std::string::npos);
+}
+
+// A group below the top with more than seven digits has no text of the
+// group width: the listing reports it at the group and prints nothing of it.
+TEST(ListResult, AGroupWiderThanSevenDigitsIsReportedAtItsStep) {
+  ListingHarness h(false, false);
+  EXPECT_EQ(h.exitStatusOf([&] {
+    listResult(*arrayOf({12, 10'000'000, 5}), " 19", "", h.console, h.listing);
+  }),
+            error::illegalFunctionCall);
+  EXPECT_EQ(h.listing.failedAt, ListingStep::group);
+  EXPECT_EQ(h.device.output.find("10000000"), std::string::npos);
+  EXPECT_NE(h.device.output.find("Illegal function call"), std::string::npos);
 }
 
 TEST(ListResult, APauseWaitsForAKeyThatPollKeyPassesOn) {
@@ -172,11 +186,11 @@ TEST(ListResult, APauseWaitsForAKeyThatPollKeyPassesOn) {
       {{extendedKey(2)}, false},
   };
   for (const Case& c : cases) {
-    ConsoleHarness h(false, true);
+    ListingHarness h(false, true);
     for (const KeyEvent& key : c.keys) h.keys.push(key);
     h.keys.close();
     const int status = h.exitStatusOf(
-        [&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.supervisor); });
+        [&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.listing); });
     EXPECT_EQ(status == -1, c.ends) << c.keys.size();
     EXPECT_EQ(h.device.output.find("      FINE ") != std::string::npos, c.ends);
     EXPECT_TRUE(h.keys.empty());
@@ -184,9 +198,9 @@ TEST(ListResult, APauseWaitsForAKeyThatPollKeyPassesOn) {
 }
 
 TEST(ListResult, KeysTypedEarlyEndThePausesAtOnce) {
-  ConsoleHarness h(false, true);
+  ListingHarness h(false, true);
   h.type("ab");
-  listResult(*arrayOfGroups(821), " 19", "222", h.console, h.supervisor);
+  listResult(*arrayOfGroups(821), " 19", "222", h.console, h.listing);
   EXPECT_TRUE(h.keys.empty());
   EXPECT_EQ(h.device.output, streamListing(" 19", 821));
 }
@@ -194,25 +208,24 @@ TEST(ListResult, KeysTypedEarlyEndThePausesAtOnce) {
 // The wait at a pause runs no interruption check, but SIGTERM or SIGHUP
 // still ends it, with no key and nothing more printed.
 TEST(ListResult, ATerminationRequestEndsAPauseThatWaitsForAKey) {
-  ConsoleHarness h(false, true);
+  ListingHarness h(false, true);
   h.device.onPresent = [&](Screen&, PresentReason reason) {
     if (reason != PresentReason::beforeWait) return;
     h.requests.terminateSignal = 15;
     h.keys.wake();
   };
-  EXPECT_EQ(h.exitStatusOf(
-                [&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.supervisor); }),
-            128 + 15);
+  EXPECT_EQ(
+      h.exitStatusOf([&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.listing); }),
+      128 + 15);
   EXPECT_EQ(h.device.output.find("FINE"), std::string::npos);
   EXPECT_EQ(h.device.restores, 1);
 }
 
 TEST(ListResult, ABreakRequestEndsTheListingBeforeItsNextStep) {
-  ConsoleHarness h(false, false);
+  ListingHarness h(false, false);
   h.requests.breakRequest = true;
-  EXPECT_EQ(
-      h.exitStatusOf([&] { listResult(*arrayOfGroups(3), " 19", "", h.console, h.supervisor); }),
-      breakExitStatus);
+  EXPECT_EQ(h.exitStatusOf([&] { listResult(*arrayOfGroups(3), " 19", "", h.console, h.listing); }),
+            breakExitStatus);
   EXPECT_EQ(h.device.output, "*Break*");
 }
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "test_support.h"
+#include "factorial/listing_harness.h"
 
 namespace fattoriale {
 namespace {
 
-using harness::ConsoleHarness;
+using harness::ListingHarness;
 
 TEST(FactorialFigures, CountsDigitsAndTrailingZeros) {
   struct Case {
@@ -23,10 +23,10 @@ TEST(FactorialFigures, CountsDigitsAndTrailingZeros) {
       {11671, 42402, 2914},  // the digit sum comes closest to a whole number here
       {13500, 49899, 3373},
   };
-  ConsoleHarness h;
+  ListingHarness h;
   for (const Case& c : cases) {
     EXPECT_EQ(countDigits(c.n), c.digits) << c.n;
-    EXPECT_EQ(countTrailingZeros(c.n, h.supervisor), c.zeros) << c.n;
+    EXPECT_EQ(countTrailingZeros(c.n, h.listing), c.zeros) << c.n;
   }
 }
 
@@ -48,27 +48,27 @@ TEST(FactorialFigures, PrintsABlankLineAndTwoFigureLines) {
        " numero di cifre 0 finali che compongono 13500!: 3373 \r\n"},
   };
   for (const Case& c : cases) {
-    ConsoleHarness h(false, false);
-    printFigures(c.n, c.nText, h.console, h.supervisor);
+    ListingHarness h(false, false);
+    printFigures(c.n, c.nText, h.console, h.listing);
     EXPECT_EQ(h.device.output, c.expected) << c.n;
   }
 }
 
 TEST(FactorialFigures, EachPassPrintsItsOwnZeroCount) {
-  ConsoleHarness h(false, false);
-  printFigures(125, " 125", h.console, h.supervisor);
+  ListingHarness h(false, false);
+  printFigures(125, " 125", h.console, h.listing);
   h.device.output.clear();
-  printFigures(25, " 25", h.console, h.supervisor);
+  printFigures(25, " 25", h.console, h.listing);
   EXPECT_EQ(h.device.output,
             "\r\nnumero di cifre di 25!: 26 \r\n"
             " numero di cifre 0 finali che compongono 25!: 6 \r\n");
 }
 
 TEST(FactorialFigures, ABreakRequestEndsTheRunBeforeAnyLine) {
-  ConsoleHarness h(false, false);
+  ListingHarness h(false, false);
   h.console.printText("      FINE ", LineEnd::end);
   h.requests.breakRequest = true;
-  EXPECT_EQ(h.exitStatusOf([&] { printFigures(19, " 19", h.console, h.supervisor); }),
+  EXPECT_EQ(h.exitStatusOf([&] { printFigures(19, " 19", h.console, h.listing); }),
             breakExitStatus);
   EXPECT_EQ(h.device.output, "      FINE \r\n*Break*");
 }

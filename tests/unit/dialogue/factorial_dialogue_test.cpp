@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "console/console_harness.h"
 
 namespace fattoriale {
 namespace {

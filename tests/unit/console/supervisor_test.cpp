@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support.h"
+#include "console/console_harness.h"
 
 namespace fattoriale {
 namespace {
@@ -219,39 +219,33 @@ TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
   EXPECT_EQ(h.device.output, "1216*Break*");
 }
 
-TEST(FailureReport, NamesTheLabelOfTheStepAndTheModule) {
+TEST(FailureReport, NamesTheErrorTheLabelTheModuleAndTheAddress) {
   struct Case {
     int error;
-    Step step;
-    const char* start;
+    FailurePlace place;
+    const char* report;
   };
   const Case cases[] = {
-      {62, Step::validationQuestion, "Input past end of file in line 5 of module FATTOR   at "},
-      {62, Step::pagingQuestion, "Input past end of file in line 5 of module FATTOR   at "},
-      {62, Step::listingPause, "Input past end of file in line 333 of module FATTOR   at "},
-      {9, Step::engine, "Subscript out of range in line 333 of module FATTOR   at "},
-      {62, Step::repeatQuestion, "Input past end of file in line 31 of module FATTOR   at "},
-      {6, Step::listingGroup, "Overflow in line 31 of module FATTOR   at "},
-      {62, Step::firstQuestion, "Input past end of file in module FATTOR   at "},
-      {77, Step::figures, "Unprintable error in line 31 of module FATTOR   at "},
+      {62,
+       {5, 0x1F3A, 0x00B4},
+       "Input past end of file in line 5 of module FATTOR   at address 1F3A:00B4"},
+      {9,
+       {333, 0x1F3A, 0x03D0},
+       "Subscript out of range in line 333 of module FATTOR   at address 1F3A:03D0"},
+      {6, {31, 0x0001, 0xABCD}, "Overflow in line 31 of module FATTOR   at address 0001:ABCD"},
+      {5,
+       {31, 0xFFFF, 0},
+       "Illegal function call in line 31 of module FATTOR   at address FFFF:0000"},
+      {11, {31, 0, 0x10}, "Division by zero in line 31 of module FATTOR   at address 0000:0010"},
+      {14, {31, 0, 0x10}, "Out of string space in line 31 of module FATTOR   at address 0000:0010"},
+      // No labelled point before the step: no line part.
+      {62, {0, 0x1F3A, 0x0024}, "Input past end of file in module FATTOR   at address 1F3A:0024"},
+      // A number with no text of its own.
+      {77,
+       {31, 0x1F3A, 0x069C},
+       "Unprintable error in line 31 of module FATTOR   at address 1F3A:069C"},
   };
-  for (const Case& c : cases) {
-    const std::string report = failureReport(c.error, c.step);
-    EXPECT_EQ(report.rfind(c.start, 0), 0u) << report;
-    const std::string address = report.substr(report.size() - 9);
-    ASSERT_EQ(report.substr(report.size() - 21, 12), " at address ") << report;
-    for (std::size_t i = 0; i < address.size(); ++i) {
-      if (i == 4) {
-        EXPECT_EQ(address[i], ':') << report;
-      } else {
-        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(address[i])) &&
-                    !std::islower(static_cast<unsigned char>(address[i])))
-            << report;
-      }
-    }
-  }
-  EXPECT_NE(failureReport(62, Step::firstQuestion), failureReport(62, Step::validationQuestion));
-  EXPECT_NE(failureReport(62, Step::pagingQuestion), failureReport(62, Step::validationQuestion));
+  for (const Case& c : cases) EXPECT_EQ(failureReport(c.error, c.place), c.report);
 }
 
 TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
@@ -261,11 +255,12 @@ TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
     while (h.screen.text(4).rfind("Hit any key", 0) != 0) std::this_thread::yield();
     h.keys.push(characterKey(13));
   });
-  EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.reportFailure(error::overflow, Step::smallRoad); }),
-            error::overflow);
+  EXPECT_EQ(
+      h.exitStatusOf([&] { h.supervisor.reportFailure(error::overflow, harness::questionPlace); }),
+      error::overflow);
   keyboard.join();
   EXPECT_EQ(h.row(1), "N! =");
-  EXPECT_EQ(h.row(2), failureReport(error::overflow, Step::smallRoad));
+  EXPECT_EQ(h.row(2), failureReport(error::overflow, harness::questionPlace));
   EXPECT_EQ(h.row(3), "");
   EXPECT_EQ(h.row(4), "Hit any key to return to system");
 }
@@ -273,10 +268,10 @@ TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
 TEST(ReportFailure, OnRedirectedStreamsWritesCrlfLinesAndNoPrompt) {
   ConsoleHarness h(false, false);
   EXPECT_EQ(h.exitStatusOf([&] {
-    h.supervisor.reportFailure(error::inputPastEndOfFile, Step::repeatQuestion);
+    h.supervisor.reportFailure(error::inputPastEndOfFile, harness::questionPlace);
   }),
             62);
-  EXPECT_EQ(h.device.output, "\r\n" + failureReport(62, Step::repeatQuestion) + "\r\n");
+  EXPECT_EQ(h.device.output, "\r\n" + failureReport(62, harness::questionPlace) + "\r\n");
 }
 
 TEST(EndProgram, WritesNothingAndExitsWithZero) {
@@ -304,7 +299,10 @@ TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {
   };
   const Case cases[] = {
       {"normal end", [](RunSupervisor& s) { s.endProgram(); }},
-      {"failure report", [](RunSupervisor& s) { s.reportFailure(error::inputPastEndOfFile); }},
+      {"failure report",
+       [](RunSupervisor& s) {
+         s.reportFailure(error::inputPastEndOfFile, harness::questionPlace);
+       }},
       {"break", [](RunSupervisor& s) { s.breakProgram(); }},
   };
   for (const Case& c : cases) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "test_support.h"
+#include "console/console_harness.h"
 
 namespace fattoriale {
 namespace {
