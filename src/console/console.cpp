@@ -117,11 +117,15 @@ void Console::showProgress() {
   const ProgressMark mark{screen_.cursorRow(), screen_.scrollCount()};
   if (mark == lastProgress_) return;
   lastProgress_ = mark;
-  device_.present(screen_, PresentReason::progress);
+  present(PresentReason::progress);
+}
+
+void Console::present(PresentReason reason) {
+  device_.present(screen_, screen_.takeScrolledOff(), reason);
 }
 
 void Console::flush() {
-  device_.present(screen_, PresentReason::now);
+  present(PresentReason::now);
 }
 
 }  // namespace fattoriale

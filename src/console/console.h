@@ -57,6 +57,8 @@ class Console {
   int outputColumn() const;
   void printItem(std::string_view item, LineEnd lineEnd);
   void showProgress();
+  // Hands the device the screen and the rows that left it since.
+  void present(PresentReason reason);
 
   TypedLine readLine(const InterruptCheck& check);
   // A key for the line editor; nothing when the input has ended.

@@ -90,7 +90,7 @@ std::optional<KeyEvent> Console::nextKeyFromKeyboard(LineEdit& edit, const Inter
     if (const auto key = keys_.tryPop()) return key;
     if (keys_.closed()) return std::nullopt;
     screen_.setCursorShape(edit.insertMode ? CursorShape::lowerHalfBlock : CursorShape::underline);
-    device_.present(screen_, PresentReason::beforeWait);
+    present(PresentReason::now);
     keys_.waitForActivity();
     screen_.setCursorShape(CursorShape::hidden);
   }
@@ -98,8 +98,7 @@ std::optional<KeyEvent> Console::nextKeyFromKeyboard(LineEdit& edit, const Inter
 
 std::optional<KeyEvent> Console::nextKeyFromInput(LineEdit& edit, const InterruptCheck& check) {
   // The first byte of a line may keep us waiting on a pipe: show the prompt.
-  device_.present(screen_, edit.buffer.empty() && edit.cursor == 0 ? PresentReason::beforeWait
-                                                                   : PresentReason::progress);
+  present(edit.buffer.empty() && edit.cursor == 0 ? PresentReason::now : PresentReason::progress);
   for (;;) {
     const InputByte byte = nextInputByte(ByteUse::lineKey);
     switch (byte.state) {
@@ -135,7 +134,7 @@ InputByte Console::nextInputByte(ByteUse use) {
 
 PolledKey Console::pollKey() {
   if (!inputIsConsole_) {
-    if (outputIsConsole_) device_.present(screen_, PresentReason::beforeWait);
+    if (outputIsConsole_) present(PresentReason::now);
     const InputByte byte = nextInputByte(ByteUse::polledKey);
     switch (byte.state) {
       case InputByte::State::byte:
@@ -159,7 +158,7 @@ KeyOutcome Console::waitForKey() {
   if (!inputIsConsole_) return KeyOutcome::ready;
   if (!keys_.empty()) return KeyOutcome::ready;
   if (keys_.closed()) return KeyOutcome::inputEnded;
-  device_.present(screen_, PresentReason::beforeWait);
+  present(PresentReason::now);
   keys_.waitForActivity();
   return keys_.empty() ? KeyOutcome::interrupted : KeyOutcome::ready;
 }

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
+
+#include "console/screen.h"
 
 namespace fattoriale {
 
-// Everything the program's core needs from the world outside: the real
-// terminal and clock in the platform layer, or a test's fakes. The core sees
-// the platform through these and nothing else.
-
-class Screen;
+// Everything the program's core asks of the world outside: the real
+// terminal and clock in the platform layer, or a test's fakes. The core calls
+// the platform through these and nothing else. The other way, the platform
+// only feeds the core's inputs: it pushes keys into the key queue and sets
+// the run's requests (from the keyboard handler on its reader thread and from
+// the signal handlers), which the core reads at its checks.
 
 // Why the console asks for the screen to be shown.
 enum class PresentReason : std::uint8_t {
-  beforeWait,  // a key is about to be waited for: show everything now
-  progress,    // output goes on: show it if the last showing is old enough
-  now,         // a long computation follows: show everything now
+  progress,  // output goes on: show it if the last showing is old enough
+  now,       // a wait follows (for a key, or a long computation): show everything
 };
 
 // One byte of a redirected standard input, or why there is none.
@@ -36,7 +39,11 @@ class ConsoleDevice {
   // The next byte of the standard input, used only while inputIsConsole() is
   // false; interrupted when a signal came first (the requests may have changed).
   virtual InputByte readInputByte() = 0;
-  virtual void present(Screen& screen, PresentReason reason) = 0;
+  // Shows the screen model, which the device only reads. `scrolled` are the
+  // rows that left the window since the last call, oldest first, handed over
+  // with the content they had when they left.
+  virtual void present(const Screen& screen, std::deque<Screen::Row> scrolled,
+                       PresentReason reason) = 0;
 
  protected:
   ~ConsoleDevice() = default;

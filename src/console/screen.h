@@ -71,6 +71,8 @@ class Screen {
   // cursor's row or the last row with text, whichever is lower), so that
   // the terminal can keep earlier screens in its scrollback too.
   const std::deque<Row>& scrolledOff() const { return scrolledOff_; }
+  // The most rows kept that way: the oldest give way.
+  static constexpr std::size_t scrolledOffLimit = 8192;
   // Hands those rows over to whoever shows them; the screen keeps none.
   std::deque<Row> takeScrolledOff() { return std::exchange(scrolledOff_, {}); }
   std::uint64_t scrollCount() const { return scrollCount_; }
@@ -79,7 +81,6 @@ class Screen {
   std::string text(int row) const;
 
  private:
-  static constexpr std::size_t scrolledOffLimit = 8192;
   int rowsInUse() const;
   void keepScrolledOff(const Row& row);
   std::array<Row, rows> rows_{};

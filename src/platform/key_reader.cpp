@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "platform/signals.h"
 
@@ -44,52 +45,75 @@ void KeyReader::deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder
   }
 }
 
+namespace {
+
+using Time = KeyDecoder::Time;
+
+// What woke the reader: the wake pipe, the terminal, or neither (a deadline
+// of the decoder passed, or a signal came).
+struct Ready {
+  bool pipe = false;
+  bool input = false;
+};
+
+timeval timeLeft(Time deadline, Time now) {
+  const long left = std::max<long>(0, (deadline - now).count() + 1);
+  timeval wait{};
+  wait.tv_sec = left / 1000;
+  wait.tv_usec = static_cast<decltype(wait.tv_usec)>((left % 1000) * 1000);
+  return wait;
+}
+
+// Sleeps until the terminal sends bytes, the pipe is woken or the deadline
+// passes; nothing when waiting itself failed. select, not poll: poll does not
+// take terminal devices on macOS.
+std::optional<Ready> waitForActivity(int input, int pipe, std::optional<Time> deadline, Time now) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(pipe, &ready);
+  if (input >= 0) FD_SET(input, &ready);
+  timeval wait{};
+  if (deadline) wait = timeLeft(*deadline, now);
+  const int count =
+      ::select(std::max(input, pipe) + 1, &ready, nullptr, nullptr, deadline ? &wait : nullptr);
+  if (count < 0) return errno == EINTR ? std::optional<Ready>(Ready{}) : std::nullopt;
+  return Ready{FD_ISSET(pipe, &ready) != 0, input >= 0 && FD_ISSET(input, &ready) != 0};
+}
+
+}  // namespace
+
+KeyReader::Time KeyReader::elapsed() const {
+  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - origin_);
+}
+
+bool KeyReader::readKeys(int input, KeyDecoder& decoder) {
+  char bytes[256];
+  const ssize_t got = ::read(input, bytes, sizeof bytes);
+  if (got > 0) {
+    deliver(decoder.feed({bytes, static_cast<std::size_t>(got)}, elapsed()), decoder);
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  // The terminal is gone: no key will ever come.
+  deliver(decoder.expire(Time::max()), decoder);
+  keys_.close();
+  return false;
+}
+
 void KeyReader::run() {
-  using std::chrono::milliseconds;
-  const auto origin = std::chrono::steady_clock::now();
-  const auto elapsed = [origin] {
-    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - origin);
-  };
+  origin_ = std::chrono::steady_clock::now();
   KeyDecoder decoder(setup_.charset);
   int input = inputFd_;
-  // select, not poll: poll does not take terminal devices on macOS.
   while (!quit_.load()) {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(pipe_.readFd(), &ready);
-    if (input >= 0) FD_SET(input, &ready);
-    timeval wait{};
-    timeval* timeout = nullptr;
-    if (const auto deadline = decoder.deadline()) {
-      const long left = std::max<long>(0, (*deadline - elapsed()).count() + 1);
-      wait.tv_sec = left / 1000;
-      wait.tv_usec = static_cast<decltype(wait.tv_usec)>((left % 1000) * 1000);
-      timeout = &wait;
-    }
-    const int count =
-        ::select(std::max(input, pipe_.readFd()) + 1, &ready, nullptr, nullptr, timeout);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (quit_.load()) return;
-    if (FD_ISSET(pipe_.readFd(), &ready)) {
+    const std::optional<Ready> ready =
+        waitForActivity(input, pipe_.readFd(), decoder.deadline(), elapsed());
+    if (!ready || quit_.load()) return;
+    if (ready->pipe) {
       pipe_.drain();
       if (quit_.load()) return;
       onWake_();
     }
-    if (input >= 0 && FD_ISSET(input, &ready)) {
-      char bytes[256];
-      const ssize_t got = ::read(input, bytes, sizeof bytes);
-      if (got > 0) {
-        deliver(decoder.feed({bytes, static_cast<std::size_t>(got)}, elapsed()), decoder);
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal is gone: no key will ever come.
-        deliver(decoder.expire(milliseconds::max()), decoder);
-        input = -1;
-        keys_.close();
-      }
-    }
+    if (ready->input && !readKeys(input, decoder)) input = -1;
     deliver(decoder.expire(elapsed()), decoder);
   }
 }

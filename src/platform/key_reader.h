@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -43,8 +44,14 @@ class KeyReader {
   void stop();
 
  private:
+  using Time = KeyDecoder::Time;
   void run();
+  // Reads what the terminal sent and delivers its keys; false once the
+  // terminal is gone (the queue is closed then).
+  bool readKeys(int input, KeyDecoder& decoder);
   void deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder);
+  // Since the thread started: the decoder's clock.
+  Time elapsed() const;
 
   KeyQueue& keys_;
   KeyHandler handler_;
@@ -52,6 +59,7 @@ class KeyReader {
   const WakePipe& pipe_;
   std::function<void()> onWake_;
   KeyboardSetup setup_;
+  std::chrono::steady_clock::time_point origin_{};
   std::atomic<bool> quit_{false};
   std::thread thread_;
 };

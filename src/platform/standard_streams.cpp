@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/fd_io.h"
 
 namespace fattoriale {
 
@@ -20,6 +23,64 @@ ClosedStreams openClosedStandardStreams() {
     if (fd == 1) closed.output = true;
   }
   return closed;
+}
+
+StandardStreams::StandardStreams(ClosedStreams closed, KeyRequests& requests, KeyQueue& keys,
+                                 const WakePipe& endNotice)
+    : requests_(requests),
+      keys_(keys),
+      endNotice_(endNotice),
+      outputIsTerminal_(::isatty(1) == 1),
+      inputIsTerminal_(::isatty(0) == 1),
+      outputClosedAtStart_(closed.output) {}
+
+void StandardStreams::write(std::string_view bytes) {
+  if (outputLeft_) return;
+  output_.append(bytes);
+  if (output_.size() >= outputBufferLimit) flush();
+}
+
+void StandardStreams::flush() {
+  if (output_.empty() || outputLeft_) {
+    output_.clear();
+    return;
+  }
+  // What goes to a standard output that was closed at start reaches no one.
+  const WriteResult result = outputClosedAtStart_ ? WriteResult{WriteOutcome::failed, EBADF}
+                                                  : writeAll(1, output_, endNotice_.readFd());
+  output_.clear();
+  if (result.outcome == WriteOutcome::written) return;
+  outputLeft_ = true;
+  if (result.outcome == WriteOutcome::failed) noteLostOutput(result.error);
+}
+
+void StandardStreams::noteLostOutput(int error) {
+  int none = 0;
+  if (!lostOutputError_.compare_exchange_strong(none, error)) return;
+  requests_.outputLost.store(true);
+  endNotice_.wake();  // other writes that wait give up soon
+  keys_.wake();       // a main thread that waits for a key looks at the requests
+}
+
+void StandardStreams::reportLostOutput() {
+  const int error = lostOutputError_.load();
+  if (error == 0) return;
+  std::string message(lostOutputMessage);
+  message += std::strerror(error);
+  message += '\n';
+  writeAll(2, message, endNotice_.readFd());
+}
+
+InputByte StandardStreams::readByte() {
+  if (inputStart_ == inputEnd_) {
+    flush();  // whoever writes the input may be waiting for this output
+    const ssize_t got = ::read(0, input_.data(), input_.size());
+    if (got < 0 && errno == EINTR) return {InputByte::State::interrupted};
+    if (got <= 0) return {InputByte::State::ended};
+    inputStart_ = 0;
+    inputEnd_ = static_cast<std::size_t>(got);
+  }
+  return {InputByte::State::byte, static_cast<std::uint8_t>(input_[inputStart_++])};
 }
 
 }  // namespace fattoriale

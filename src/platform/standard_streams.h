@@ -1,6 +1,22 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/key_queue.h"
+#include "console/key_requests.h"
+#include "console/platform_interface.h"
+#include "platform/wake_pipe.h"
+
 namespace fattoriale {
+
+// The start of the line on standard error when the standard output refuses
+// bytes for good; the error's own text follows.
+inline constexpr std::string_view lostOutputMessage =
+    "fattoriale: errore di scrittura sull'uscita standard: ";
 
 // What the program was started without. A closed standard input needs no
 // note: /dev/null in its place reads as empty, as a closed one would.
@@ -13,5 +29,52 @@ struct ClosedStreams {
 // its place and is taken for a standard stream. Must run before anything
 // else opens a descriptor.
 ClosedStreams openClosedStandardStreams();
+
+// The standard input and output as streams of bytes, for when they are not
+// the terminal: the output gathered and written in large pieces, the input
+// read a block at a time. Output that fails for good, or that does not move
+// while the run must end, is left behind: the run then ends through its
+// requests, never from in here. Main thread only, but for the note of a
+// lost output.
+class StandardStreams {
+ public:
+  // Output that goes out at once when this much waits, or else at the next
+  // showing of the screen (flush).
+  static constexpr std::size_t outputBufferLimit = 64 * 1024;
+
+  // endNotice is woken once the run must end: a write that waits gives up
+  // soon after. A standard output closed at start fails every write, as a
+  // closed one would.
+  StandardStreams(ClosedStreams closed, KeyRequests& requests, KeyQueue& keys,
+                  const WakePipe& endNotice);
+
+  // Decided once, at start.
+  bool outputIsTerminal() const { return outputIsTerminal_; }
+  bool inputIsTerminal() const { return inputIsTerminal_; }
+
+  void write(std::string_view bytes);
+  void flush();
+  // The next byte, or why there is none.
+  InputByte readByte();
+  // The one-line message that says why the standard output was lost.
+  void reportLostOutput();
+
+ private:
+  // The standard output refuses bytes for good: the run must end.
+  void noteLostOutput(int error);
+
+  KeyRequests& requests_;
+  KeyQueue& keys_;
+  const WakePipe& endNotice_;
+  const bool outputIsTerminal_;
+  const bool inputIsTerminal_;
+  const bool outputClosedAtStart_;
+  std::atomic<int> lostOutputError_{0};  // why the standard output failed, 0 while it works
+  std::string output_;
+  bool outputLeft_ = false;  // failed or given up: nothing more is written to it
+  std::array<char, 4096> input_{};
+  std::size_t inputStart_ = 0;
+  std::size_t inputEnd_ = 0;
+};
 
 }  // namespace fattoriale

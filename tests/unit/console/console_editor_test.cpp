@@ -71,7 +71,8 @@ void queue(ConsoleHarness& h, const Keys& keys) {
 }
 
 // Hands the editor one key each time it is about to wait, noting how the
-// screen stood at that moment.
+// screen stood at that moment. A line waits for a key with the cursor shown;
+// a showing with the cursor hidden is a held program's, or the run's end.
 struct KeyFeeder {
   struct Wait {
     CursorShape shape;
@@ -81,14 +82,16 @@ struct KeyFeeder {
   };
 
   KeyFeeder(ConsoleHarness& harness, Keys script) : h(harness), keys(std::move(script)) {
-    h.device.onPresent = [this](Screen& screen, PresentReason reason) {
-      if (reason == PresentReason::beforeWait) {
+    h.device.onPresent = [this](const Screen& screen, PresentReason reason) {
+      if (reason == PresentReason::progress) return;
+      const bool keyWait = screen.cursorShape() != CursorShape::hidden;
+      if (keyWait) {
         waits.push_back({screen.cursorShape(), screen.cursorRow(), screen.cursorColumn()});
         if (onWait && onWait(waits.size())) return;
+      } else if (onShow) {
+        onShow(screen);
       }
-      if (reason == PresentReason::now && onShow) onShow(screen);
-      if (reason == PresentReason::progress) return;
-      if (reason == PresentReason::beforeWait && next < keys.size()) {
+      if (keyWait && next < keys.size()) {
         h.keys.push(keys[next++]);
       } else if (next == keys.size()) {
         h.keys.close();  // the run's final key prompt must not wait forever
@@ -102,7 +105,7 @@ struct KeyFeeder {
   std::vector<Wait> waits;
   // Runs at the n-th wait (from 1); returning true feeds no key this time.
   std::function<bool(std::size_t)> onWait;
-  std::function<void(Screen&)> onShow;
+  std::function<void(const Screen&)> onShow;
 };
 
 struct EditCase {
@@ -535,7 +538,7 @@ TEST(LineEditor, ThePauseKeyHoldsAWaitingLineAndTheResumeKeyIsNotTyped) {
     h.keys.wake();
     return true;
   };
-  feeder.onShow = [&](Screen& screen) {
+  feeder.onShow = [&](const Screen& screen) {
     if (!h.requests.paused) return;
     held = true;
     EXPECT_EQ(screen.cursorShape(), CursorShape::hidden);
@@ -590,8 +593,8 @@ TEST(LineEditorRandomKeys, TheScreenFollowsTheLineAndNothingLeavesTheWindow) {
   auto fail = [&](const std::string& what) {
     if (++failures <= 5) ADD_FAILURE() << what << " after " << 30000 - keysLeft << " keys";
   };
-  h.device.onPresent = [&](Screen& screen, PresentReason reason) {
-    if (reason != PresentReason::beforeWait) {
+  h.device.onPresent = [&](const Screen& screen, PresentReason reason) {
+    if (reason != PresentReason::now || screen.cursorShape() == CursorShape::hidden) {
       if (keysLeft == 0) h.keys.close();
       return;
     }
@@ -680,7 +683,7 @@ TEST(LineEditorRandomKeys, RandomInputBytesNeverBreakTheLimitsOrTheWindow) {
       h.device.input.push_back(byte);
     }
     int failures = 0;
-    h.device.onPresent = [&](Screen& screen, PresentReason) {
+    h.device.onPresent = [&](const Screen& screen, PresentReason) {
       const bool inside = screen.cursorRow() >= 1 && screen.cursorRow() <= Screen::windowRows &&
                           screen.cursorColumn() >= 1 &&
                           screen.cursorColumn() <= Screen::pendingColumn;

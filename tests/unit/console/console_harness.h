@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_queue.h"
@@ -75,12 +76,13 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   std::string input;   // what the redirected standard input holds
   std::size_t inputPosition = 0;
   int presents = 0;
+  std::vector<Screen::Row> rowsHandedOver;  // with the showings, in order
   int restores = 0;
   bool lostScreen = false;
   int lostOutputReports = 0;
   int restoresAtReport = -1;
   // Runs at every showing, e.g. to look at the screen while a key is awaited.
-  std::function<void(Screen&, PresentReason)> onPresent;
+  std::function<void(const Screen&, PresentReason)> onPresent;
 
   bool outputIsConsole() const override { return outputConsole; }
   bool inputIsConsole() const override { return inputConsole; }
@@ -89,8 +91,10 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
     if (inputPosition == input.size()) return {InputByte::State::ended};
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[inputPosition++])};
   }
-  void present(Screen& screen, PresentReason reason) override {
+  void present(const Screen& screen, std::deque<Screen::Row> scrolled,
+               PresentReason reason) override {
     ++presents;
+    rowsHandedOver.insert(rowsHandedOver.end(), scrolled.begin(), scrolled.end());
     if (onPresent) onPresent(screen, reason);
   }
   void restoreConsole() override { ++restores; }

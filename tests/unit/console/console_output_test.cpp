@@ -270,7 +270,7 @@ TEST(ConsoleStart, KeepsTheScreenAndCursorItFinds) {
 TEST(ConsoleProgress, PrintItemsAskForAShowingOnlyOnTheConsole) {
   ConsoleHarness onScreen;
   std::vector<PresentReason> reasons;
-  onScreen.device.onPresent = [&](Screen&, PresentReason r) { reasons.push_back(r); };
+  onScreen.device.onPresent = [&](const Screen&, PresentReason r) { reasons.push_back(r); };
   onScreen.console.printText("a", stay);
   onScreen.console.printNumber(1, end);
   onScreen.console.flush();
@@ -282,12 +282,35 @@ TEST(ConsoleProgress, PrintItemsAskForAShowingOnlyOnTheConsole) {
   EXPECT_EQ(redirected.device.presents, 0);
 }
 
+// The device only reads the screen: the rows that leave the window reach it
+// once each, oldest first, with the showings; a clear sends the rows in use
+// after them (not the cursor's empty row below the last line).
+TEST(ConsoleProgress, HandsEachRowThatLeavesTheWindowOverOnce) {
+  ConsoleHarness h;
+  for (int line = 1; line <= 30; ++line) h.console.printText("L" + std::to_string(line), end);
+  h.console.flush();
+  h.console.clearScreen();
+  h.console.flush();
+  const auto text = [](const Screen::Row& row) {
+    std::string s;
+    for (const Cell& cell : row) s.push_back(static_cast<char>(cell.character));
+    return s.substr(0, s.find(' '));
+  };
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 30; ++line) expected.push_back("L" + std::to_string(line));
+  std::vector<std::string> got;
+  for (const Screen::Row& row : h.device.rowsHandedOver) got.push_back(text(row));
+  EXPECT_EQ(got, expected);
+}
+
 // The listing prints 11 items to a row: the device is asked once per row
 // that output reaches, also when the rows come by scrolling on row 24.
 TEST(ConsoleProgress, OutputThatGoesOnIsOfferedOncePerRow) {
   ConsoleHarness h;
   int offers = 0;
-  h.device.onPresent = [&](Screen&, PresentReason r) { offers += r == PresentReason::progress; };
+  h.device.onPresent = [&](const Screen&, PresentReason r) {
+    offers += r == PresentReason::progress;
+  };
   for (int row = 0; row < 30; ++row) {
     for (int item = 0; item < 11; ++item) h.console.printText("1234567", stay);
   }
@@ -364,7 +387,7 @@ TEST(RedirectedOutput, ItemsReachTheDeviceWhole) {
     bool inputIsConsole() const override { return true; }
     void writeOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
     InputByte readInputByte() override { return {InputByte::State::ended}; }
-    void present(Screen&, PresentReason) override {}
+    void present(const Screen&, std::deque<Screen::Row>, PresentReason) override {}
   };
   Screen screen;
   KeyQueue keys;

@@ -130,8 +130,8 @@ TEST(WaitForKey, ReturnsWhenAKeyWaitsAndLeavesItForPollKey) {
 TEST(WaitForKey, ShowsTheScreenSleepsAndTellsAWakeWithNoKeyFromAKey) {
   ConsoleHarness h;
   int waits = 0;
-  h.device.onPresent = [&](Screen& screen, PresentReason reason) {
-    if (reason != PresentReason::beforeWait) return;
+  h.device.onPresent = [&](const Screen& screen, PresentReason reason) {
+    if (reason != PresentReason::now) return;
     EXPECT_EQ(screen.cursorShape(), CursorShape::hidden);
     // A wake with no key (a signal, a redraw request): the caller looks at
     // the requests and waits again.

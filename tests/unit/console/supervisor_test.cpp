@@ -143,7 +143,7 @@ TEST(CheckInterrupt, ResumeKeyNeverReachesTheQueue) {
 TEST(CheckInterrupt, AHeldProgramSleepsWithAKeyInTheQueue) {
   ConsoleHarness h;
   std::atomic<int> showings{0};
-  h.device.onPresent = [&](Screen&, PresentReason) { ++showings; };
+  h.device.onPresent = [&](const Screen&, PresentReason) { ++showings; };
   h.type("5");  // typed before the pause key: it waits in the queue
   h.requests.pauseRequest = true;
   std::thread keyboard([&] {
@@ -307,7 +307,7 @@ TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {
   };
   for (const Case& c : cases) {
     ConsoleHarness h(false, false);
-    h.device.onPresent = [&](Screen&, PresentReason) { h.requests.outputLost = true; };
+    h.device.onPresent = [&](const Screen&, PresentReason) { h.requests.outputLost = true; };
     EXPECT_EQ(h.exitStatusOf([&] { c.end(h.supervisor); }), lostOutputExitStatus) << c.name;
     EXPECT_EQ(h.device.lostOutputReports, 1) << c.name;
   }

@@ -209,8 +209,8 @@ TEST(ListResult, KeysTypedEarlyEndThePausesAtOnce) {
 // still ends it, with no key and nothing more printed.
 TEST(ListResult, ATerminationRequestEndsAPauseThatWaitsForAKey) {
   ListingHarness h(false, true);
-  h.device.onPresent = [&](Screen&, PresentReason reason) {
-    if (reason != PresentReason::beforeWait) return;
+  h.device.onPresent = [&](const Screen&, PresentReason reason) {
+    if (reason != PresentReason::now) return;
     h.requests.terminateSignal = 15;
     h.keys.wake();
   };
