@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "console/console.h"
 #include "console/key_queue.h"
-#include "console/key_requests.h"
+#include "console/run_requests.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
 #include "dialogue/factorial_dialogue.h"
@@ -19,11 +19,11 @@ int runProgram(fattoriale::ClosedStreams closed) {
   using namespace fattoriale;
   // Everything that lives for the whole run is owned here.
   KeyQueue keys;
-  KeyRequests requests;
+  RunRequests requests;
   Terminal terminal(
       keys, requests,
       [&](const KeyEvent& key) {
-        const bool passes = handleKeyEvent(requests, key);
+        const bool passes = handleKeyEvent(requests.keyboard, key);
         // A swallowed key may have changed a request that a waiting main thread
         // must look at.
         if (!passes) keys.wake();

@@ -21,9 +21,9 @@ struct TypedLine {
 
 // What a key wait or a key poll came to.
 enum class KeyOutcome : std::uint8_t {
-  ready,        // a key waits (waitForKey) or was taken (pollKey)
-  inputEnded,   // no key will ever come
-  interrupted,  // a signal arrived first: look at the requests, then ask again
+  ready,       // a key waits (waitForKey) or was taken (pollKey)
+  inputEnded,  // no key will ever come
+  woken,       // a signal or a wake came first: look at the requests, then ask again
 };
 
 struct PolledKey {

@@ -13,11 +13,19 @@ namespace {
 constexpr std::uint8_t carriageReturn = 13;
 constexpr std::uint8_t lineFeed = 10;
 
-// Extended keys that pollKey passes on as the code 0 and the scan code.
+constexpr bool inRange(std::uint8_t code, std::uint8_t first, std::uint8_t last) {
+  return code >= first && code <= last;
+}
+
+// Extended keys that pollKey passes on as the code 0 and the scan code: the
+// NUL key, Shift+Tab and the Alt letters, F1-F10, Home, Up, Page Up, Left,
+// Right, and End up to Alt+F12 (the shifted, Ctrl and Alt function keys, the
+// Ctrl cursor keys and the Alt digits among them).
 constexpr bool pollPassesScanCode(std::uint8_t code) {
-  return code == 3 || (code >= 15 && code <= 25) || (code >= 30 && code <= 38) ||
-         (code >= 44 && code <= 50) || (code >= 59 && code <= 68) || (code >= 71 && code <= 73) ||
-         code == 75 || code == 77 || (code >= 79 && code <= 140);
+  return code == scan::ctrlAt || inRange(code, scan::shiftTab, scan::altP) ||
+         inRange(code, scan::altA, scan::altL) || inRange(code, scan::altZ, scan::altM) ||
+         inRange(code, scan::f1, scan::f10) || inRange(code, scan::home, scan::pageUp) ||
+         code == scan::left || code == scan::right || inRange(code, scan::end, scan::altF12);
 }
 
 }  // namespace
@@ -43,7 +51,7 @@ TypedLine Console::readLine(const InterruptCheck& check) {
         // The screen cursor stays where Enter found it.
         if (!outputIsConsole_) writeRun(edit.buffer);
         return {LineOutcome::entered, std::move(edit.buffer)};
-      case EditOutcome::interrupted:
+      case EditOutcome::breakTyped:
         return {LineOutcome::breakTyped, std::move(edit.buffer)};
     }
   }
@@ -106,7 +114,7 @@ std::optional<KeyEvent> Console::nextKeyFromInput(LineEdit& edit, const Interrup
         return characterKey(byte.value);
       case InputByte::State::ended:
         return std::nullopt;
-      case InputByte::State::interrupted:
+      case InputByte::State::signalled:
         checkInterruptWhileEditing(edit, check);
         break;
     }
@@ -141,8 +149,8 @@ PolledKey Console::pollKey() {
         return {KeyOutcome::ready, std::string(1, static_cast<char>(byte.value))};
       case InputByte::State::ended:
         return {KeyOutcome::inputEnded, {}};
-      case InputByte::State::interrupted:
-        return {KeyOutcome::interrupted, {}};
+      case InputByte::State::signalled:
+        return {KeyOutcome::woken, {}};
     }
   }
   const auto key = keys_.tryPop();
@@ -160,7 +168,7 @@ KeyOutcome Console::waitForKey() {
   if (keys_.closed()) return KeyOutcome::inputEnded;
   present(PresentReason::now);
   keys_.waitForActivity();
-  return keys_.empty() ? KeyOutcome::interrupted : KeyOutcome::ready;
+  return keys_.empty() ? KeyOutcome::woken : KeyOutcome::ready;
 }
 
 }  // namespace fattoriale

@@ -15,7 +15,7 @@ constexpr std::array<EditKey, 32> controlCodes{{
     ignored,       // 0
     character,     // 1 Ctrl+A
     wordLeft,      // 2 Ctrl+B
-    interrupt,     // 3 Ctrl+C
+    breakKey,      // 3 Ctrl+C
     character,     // 4 Ctrl+D
     eraseToEnd,    // 5 Ctrl+E
     wordRight,     // 6 Ctrl+F
@@ -208,9 +208,9 @@ EditChange applyKey(LineEdit& edit, EditKey key, std::uint8_t code) {
     case toggleInsert:
       edit.insertMode = !edit.insertMode;
       break;
-    case interrupt:
+    case breakKey:
       edit.cursor = length;
-      change.outcome = EditOutcome::interrupted;
+      change.outcome = EditOutcome::breakTyped;
       break;
     case beep:
       change.beep = true;

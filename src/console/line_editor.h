@@ -26,7 +26,7 @@ enum class EditKey : std::uint8_t {
   wordRight,
   tab,
   toggleInsert,
-  interrupt,
+  breakKey,  // Ctrl+C: to the end of the line, then the break
   beep,
 };
 
@@ -43,7 +43,7 @@ struct LineEdit {
   int startColumn = 1;
 };
 
-enum class EditOutcome : std::uint8_t { editing, ended, interrupted };
+enum class EditOutcome : std::uint8_t { editing, ended, breakTyped };
 
 // What the screen must do to catch up with the line after one key: write the
 // characters from changedFrom to the end again and blank the cells of the

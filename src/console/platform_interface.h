@@ -23,7 +23,7 @@ enum class PresentReason : std::uint8_t {
 
 // One byte of a redirected standard input, or why there is none.
 struct InputByte {
-  enum class State : std::uint8_t { byte, ended, interrupted };
+  enum class State : std::uint8_t { byte, ended, signalled };
   State state = State::byte;
   std::uint8_t value = 0;  // meaningful for State::byte
 };
@@ -37,7 +37,7 @@ class ConsoleDevice {
   // The standard output stream, used only while outputIsConsole() is false.
   virtual void writeOutput(std::string_view bytes) = 0;
   // The next byte of the standard input, used only while inputIsConsole() is
-  // false; interrupted when a signal came first (the requests may have changed).
+  // false; signalled when a signal came first (the requests may have changed).
   virtual InputByte readInputByte() = 0;
   // Shows the screen model, which the device only reads. `scrolled` are the
   // rows that left the window since the last call, oldest first, handed over

@@ -57,28 +57,28 @@ bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key) {
   return false;
 }
 
-RunSupervisor::RunSupervisor(Console& console, KeyQueue& keys, KeyRequests& requests,
+RunSupervisor::RunSupervisor(Console& console, KeyQueue& keys, RunRequests& requests,
                              RunEnvironment& environment)
     : console_(console), keys_(keys), requests_(requests), environment_(environment) {}
 
 void RunSupervisor::takeRequests() {
   for (;;) {
     checkTermination();
-    if (requests_.pauseRequest.exchange(false, std::memory_order_relaxed)) {
-      requests_.paused.store(!requests_.paused.load(std::memory_order_relaxed),
-                             std::memory_order_relaxed);
+    if (requests_.keyboard.pauseRequest.exchange(false, std::memory_order_relaxed)) {
+      requests_.keyboard.paused.store(!requests_.keyboard.paused.load(std::memory_order_relaxed),
+                                      std::memory_order_relaxed);
       continue;
     }
-    if (requests_.breakRequest.exchange(false, std::memory_order_relaxed)) {
-      requests_.paused.store(false, std::memory_order_relaxed);
+    if (requests_.keyboard.breakRequest.exchange(false, std::memory_order_relaxed)) {
+      requests_.keyboard.paused.store(false, std::memory_order_relaxed);
       breakProgram();
     }
-    if (!requests_.paused.load(std::memory_order_relaxed)) return;
+    if (!requests_.keyboard.paused.load(std::memory_order_relaxed)) return;
     // Held: show everything printed so far, then sleep until a key event
     // changes the requests; keys typed before the pause wait in the queue.
     // A keyboard that is gone can never resume us.
     if (keys_.closed()) {
-      requests_.paused.store(false, std::memory_order_relaxed);
+      requests_.keyboard.paused.store(false, std::memory_order_relaxed);
       return;
     }
     console_.flush();

@@ -5,14 +5,14 @@
 #include "console/failure_report.h"
 #include "console/key_event.h"
 #include "console/key_queue.h"
-#include "console/key_requests.h"
 #include "console/platform_interface.h"
+#include "console/run_requests.h"
 
 namespace fattoriale {
 
 class Console;
 
-inline constexpr int breakExitStatus = 130;  // as interrupted terminal programs do
+inline constexpr int breakExitStatus = 130;  // 128 + SIGINT, as after Ctrl+C elsewhere
 // Output lost for good: EX_IOERR of sysexits.h, an input/output error.
 inline constexpr int lostOutputExitStatus = 74;
 
@@ -28,7 +28,7 @@ bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
 
 class RunSupervisor {
  public:
-  RunSupervisor(Console& console, KeyQueue& keys, KeyRequests& requests,
+  RunSupervisor(Console& console, KeyQueue& keys, RunRequests& requests,
                 RunEnvironment& environment);
 
   void checkInterrupt() {
@@ -59,7 +59,7 @@ class RunSupervisor {
 
   Console& console_;
   KeyQueue& keys_;
-  KeyRequests& requests_;
+  RunRequests& requests_;
   RunEnvironment& environment_;
   int terminationCode_ = 0;
   std::chrono::milliseconds finalPromptDelay_{300};

@@ -59,30 +59,38 @@ enum class Named : std::uint8_t {
 struct ScanSet {
   std::uint8_t plain, shift, ctrl, alt;
 };
+constexpr ScanSet functionKeySet(int number) {
+  const auto offset = static_cast<std::uint8_t>(number - 1);
+  return {static_cast<std::uint8_t>(scan::f1 + offset),
+          static_cast<std::uint8_t>(scan::shiftF1 + offset),
+          static_cast<std::uint8_t>(scan::ctrlF1 + offset),
+          static_cast<std::uint8_t>(scan::altF1 + offset)};
+}
 constexpr std::array<ScanSet, 22> scanSets = {{
-    {scan::up, scan::up, 141, 152},
-    {scan::down, scan::down, 145, 160},
-    {scan::right, scan::right, scan::ctrlRight, 157},
-    {scan::left, scan::left, scan::ctrlLeft, 155},
-    {scan::home, scan::home, scan::ctrlHome, 151},
-    {scan::end, scan::end, scan::ctrlEnd, 159},
-    {scan::pageUp, scan::pageUp, scan::ctrlPageUp, 153},
-    {scan::pageDown, scan::pageDown, scan::ctrlPageDown, 161},
-    {scan::insert, scan::insert, 146, 162},
-    {scan::del, scan::del, 147, 163},
-    {59, 84, 94, 104},  // F1
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},  // F10
-    {scan::f11, 135, 137, 139},
-    {scan::f12, 136, 138, 140},
+    {scan::up, scan::up, scan::ctrlUp, scan::altUp},
+    {scan::down, scan::down, scan::ctrlDown, scan::altDown},
+    {scan::right, scan::right, scan::ctrlRight, scan::altRight},
+    {scan::left, scan::left, scan::ctrlLeft, scan::altLeft},
+    {scan::home, scan::home, scan::ctrlHome, scan::altHome},
+    {scan::end, scan::end, scan::ctrlEnd, scan::altEnd},
+    {scan::pageUp, scan::pageUp, scan::ctrlPageUp, scan::altPageUp},
+    {scan::pageDown, scan::pageDown, scan::ctrlPageDown, scan::altPageDown},
+    {scan::insert, scan::insert, scan::ctrlInsert, scan::altInsert},
+    {scan::del, scan::del, scan::ctrlDel, scan::altDel},
+    functionKeySet(1),
+    functionKeySet(2),
+    functionKeySet(3),
+    functionKeySet(4),
+    functionKeySet(5),
+    functionKeySet(6),
+    functionKeySet(7),
+    functionKeySet(8),
+    functionKeySet(9),
+    functionKeySet(10),
+    {scan::f11, scan::shiftF11, scan::ctrlF11, scan::altF11},
+    {scan::f12, scan::shiftF12, scan::ctrlF12, scan::altF12},
 }};
+static_assert(scanSets[static_cast<std::size_t>(Named::f1) + 9].plain == scan::f10);
 
 constexpr std::size_t functionKey(int number) {
   return static_cast<std::size_t>(Named::f1) + static_cast<std::size_t>(number - 1);

@@ -10,7 +10,7 @@
 namespace fattoriale {
 namespace {
 
-std::atomic<KeyRequests*> requestsInUse{nullptr};
+std::atomic<RunRequests*> requestsInUse{nullptr};
 std::atomic<int> wakeDescriptor{-1};
 std::atomic<int> endDescriptor{-1};
 std::atomic<void (*)()> restoreInUse{nullptr};
@@ -48,14 +48,14 @@ void writeByte(const std::atomic<int>& descriptor, char byte) {
 }
 
 void onSignal(int signal) {
-  KeyRequests* requests = requestsInUse.load();
+  RunRequests* requests = requestsInUse.load();
   switch (signal) {
     case SIGINT:
       if (requests != nullptr) {
-        if (requests->paused.load()) {
-          requests->pauseRequest.store(true);
+        if (requests->keyboard.paused.load()) {
+          requests->keyboard.pauseRequest.store(true);
         } else {
-          requests->breakRequest.store(true);
+          requests->keyboard.breakRequest.store(true);
           writeByte(endDescriptor, 'e');
         }
       }
@@ -164,7 +164,7 @@ SignalNotes& signalNotes() {
   return notes;
 }
 
-void installSignalHandlers(KeyRequests& requests, SignalPipes pipes, bool terminalInUse,
+void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool terminalInUse,
                            void (*restore)()) {
   requestsInUse.store(&requests);
   wakeDescriptor.store(pipes.wakeFd);

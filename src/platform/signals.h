@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "console/key_requests.h"
+#include "console/run_requests.h"
 
 namespace fattoriale {
 
@@ -31,7 +31,7 @@ struct SignalPipes {
 // signals ...) first runs restore, which must be async-signal-safe, and then
 // ends the process by that same signal. A signal that was ignored at start
 // stays ignored, as for a program started by nohup or with SIGPIPE ignored.
-void installSignalHandlers(KeyRequests& requests, SignalPipes pipes, bool terminalInUse,
+void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool terminalInUse,
                            void (*restore)());
 // The default actions again; the handlers forget the requests and the pipes.
 void removeSignalHandlers();
@@ -39,7 +39,7 @@ void removeSignalHandlers();
 // In the reader thread: the handlers of SIGWINCH, SIGTSTP and SIGCONT run
 // here, so that a continue is noted before this thread goes on from wherever
 // a stop held it; every other signal caught for the run is blocked, so that it
-// reaches the main thread and interrupts its reads and writes there.
+// reaches the main thread and cuts its reads and writes short there.
 void takeTerminalSignalsInThisThread();
 // In the main thread: SIGWINCH, SIGTSTP and SIGCONT are left to the reader
 // thread (leave), or taken back once it has ended.

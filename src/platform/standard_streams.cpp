@@ -25,7 +25,7 @@ ClosedStreams openClosedStandardStreams() {
   return closed;
 }
 
-StandardStreams::StandardStreams(ClosedStreams closed, KeyRequests& requests, KeyQueue& keys,
+StandardStreams::StandardStreams(ClosedStreams closed, RunRequests& requests, KeyQueue& keys,
                                  const WakePipe& endNotice)
     : requests_(requests),
       keys_(keys),
@@ -75,7 +75,7 @@ InputByte StandardStreams::readByte() {
   if (inputStart_ == inputEnd_) {
     flush();  // whoever writes the input may be waiting for this output
     const ssize_t got = ::read(0, input_.data(), input_.size());
-    if (got < 0 && errno == EINTR) return {InputByte::State::interrupted};
+    if (got < 0 && errno == EINTR) return {InputByte::State::signalled};
     if (got <= 0) return {InputByte::State::ended};
     inputStart_ = 0;
     inputEnd_ = static_cast<std::size_t>(got);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/key_queue.h"
-#include "console/key_requests.h"
 #include "console/platform_interface.h"
+#include "console/run_requests.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
@@ -45,7 +45,7 @@ class StandardStreams {
   // endNotice is woken once the run must end: a write that waits gives up
   // soon after. A standard output closed at start fails every write, as a
   // closed one would.
-  StandardStreams(ClosedStreams closed, KeyRequests& requests, KeyQueue& keys,
+  StandardStreams(ClosedStreams closed, RunRequests& requests, KeyQueue& keys,
                   const WakePipe& endNotice);
 
   // Decided once, at start.
@@ -63,7 +63,7 @@ class StandardStreams {
   // The standard output refuses bytes for good: the run must end.
   void noteLostOutput(int error);
 
-  KeyRequests& requests_;
+  RunRequests& requests_;
   KeyQueue& keys_;
   const WakePipe& endNotice_;
   const bool outputIsTerminal_;

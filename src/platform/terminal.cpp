@@ -34,7 +34,7 @@ int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
 
 }  // namespace
 
-Terminal::Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed)
+Terminal::Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
       streams_(closed, requests, keys, endNotice_),
@@ -82,7 +82,7 @@ Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
     }
     const bool passes = handler(key);
     // A break ends the run: a write that waits must soon give up.
-    if (requests_.breakRequest.load()) endNotice_.wake();
+    if (requests_.keyboard.breakRequest.load()) endNotice_.wake();
     return passes;
   };
 }

@@ -5,8 +5,8 @@
 
 #include "console/key_event.h"
 #include "console/key_queue.h"
-#include "console/key_requests.h"
 #include "console/platform_interface.h"
+#include "console/run_requests.h"
 #include "console/screen.h"
 #include "platform/charset.h"
 #include "platform/key_reader.h"
@@ -32,7 +32,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
 
   // The handler runs on the reader thread for every key, before the key may
   // go on to the queue (when it returns true).
-  Terminal(KeyQueue& keys, KeyRequests& requests, KeyHandler handler, ClosedStreams closed);
+  Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, ClosedStreams closed);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -56,7 +56,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   void onWake();
 
   KeyQueue& keys_;
-  KeyRequests& requests_;
+  RunRequests& requests_;
   // Written when the run must end and never read: a write that waits for a
   // full pipe or terminal sees it and soon gives up.
   WakePipe endNotice_;

@@ -519,7 +519,7 @@ TEST(LineEditor, TheBreakKeyWhileALineWaitsEndsAfterTheTypedText) {
   KeyFeeder feeder(h, t("abc") + Home);
   feeder.onWait = [&](std::size_t n) {
     if (n != 5) return false;
-    handleKeyEvent(h.requests, extendedKey(scan::scrollLock, {.ctrl = true}));
+    handleKeyEvent(h.requests.keyboard, extendedKey(scan::scrollLock, {.ctrl = true}));
     h.keys.wake();
     return true;
   };
@@ -534,15 +534,15 @@ TEST(LineEditor, ThePauseKeyHoldsAWaitingLineAndTheResumeKeyIsNotTyped) {
   bool held = false;
   feeder.onWait = [&](std::size_t n) {
     if (n != 2) return false;
-    handleKeyEvent(h.requests, extendedKey(scan::numLock, {.ctrl = true}));
+    handleKeyEvent(h.requests.keyboard, extendedKey(scan::numLock, {.ctrl = true}));
     h.keys.wake();
     return true;
   };
   feeder.onShow = [&](const Screen& screen) {
-    if (!h.requests.paused) return;
+    if (!h.requests.keyboard.paused) return;
     held = true;
     EXPECT_EQ(screen.cursorShape(), CursorShape::hidden);
-    if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
+    if (handleKeyEvent(h.requests.keyboard, characterKey('q'))) h.keys.push(characterKey('q'));
     h.keys.wake();
   };
   EXPECT_EQ(h.questions.askNumber("", false), 12);

@@ -11,9 +11,9 @@
 
 #include "console/console.h"
 #include "console/key_queue.h"
-#include "console/key_requests.h"
 #include "console/platform_interface.h"
 #include "console/questions.h"
+#include "console/run_requests.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
 
@@ -158,7 +158,7 @@ struct ConsoleHarness {
 
   Screen screen;
   KeyQueue keys;
-  KeyRequests requests;
+  RunRequests requests;
   FakeDevice device;
   Console console;
   RunSupervisor supervisor;

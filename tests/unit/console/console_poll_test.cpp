@@ -141,7 +141,7 @@ TEST(WaitForKey, ShowsTheScreenSleepsAndTellsAWakeWithNoKeyFromAKey) {
       h.keys.push(extendedKey(scan::f1));
     }
   };
-  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::interrupted);
+  EXPECT_EQ(h.console.waitForKey(), KeyOutcome::woken);
   EXPECT_EQ(h.console.waitForKey(), KeyOutcome::ready);
   EXPECT_EQ(waits, 2);
   EXPECT_EQ(h.console.pollKey().text, "\0\x3b"s);

@@ -101,38 +101,38 @@ TEST(CheckInterrupt, ReturnsAtOnceWithNothingPending) {
 TEST(CheckInterrupt, PauseThenBreakBeforeOneCheckEndsTheRun) {
   ConsoleHarness h;
   h.console.printText("attendere, prego", LineEnd::end);
-  h.requests.pauseRequest = true;
-  h.requests.breakRequest = true;
+  h.requests.keyboard.pauseRequest = true;
+  h.requests.keyboard.breakRequest = true;
   h.keys.close();
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), breakExitStatus);
   EXPECT_EQ(h.row(2), "*Break*");
-  EXPECT_FALSE(h.requests.paused);
+  EXPECT_FALSE(h.requests.keyboard.paused);
 }
 
 TEST(CheckInterrupt, BreakKeyWhileHeldResumesAndASecondBreakEnds) {
   ConsoleHarness h;
-  h.requests.pauseRequest = true;
+  h.requests.keyboard.pauseRequest = true;
   std::thread keyboard([&] {
     // Wait until the main thread is held, then press the break key.
-    while (!h.requests.paused) std::this_thread::yield();
-    handleKeyEvent(h.requests, extendedKey(scan::scrollLock, ctrl));
+    while (!h.requests.keyboard.paused) std::this_thread::yield();
+    handleKeyEvent(h.requests.keyboard, extendedKey(scan::scrollLock, ctrl));
     h.keys.wake();
   });
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
   keyboard.join();
-  EXPECT_FALSE(h.requests.paused);
+  EXPECT_FALSE(h.requests.keyboard.paused);
 
-  handleKeyEvent(h.requests, extendedKey(scan::scrollLock, ctrl));
+  handleKeyEvent(h.requests.keyboard, extendedKey(scan::scrollLock, ctrl));
   h.keys.close();
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), breakExitStatus);
 }
 
 TEST(CheckInterrupt, ResumeKeyNeverReachesTheQueue) {
   ConsoleHarness h;
-  h.requests.pauseRequest = true;
+  h.requests.keyboard.pauseRequest = true;
   std::thread keyboard([&] {
-    while (!h.requests.paused) std::this_thread::yield();
-    if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
+    while (!h.requests.keyboard.paused) std::this_thread::yield();
+    if (handleKeyEvent(h.requests.keyboard, characterKey('q'))) h.keys.push(characterKey('q'));
     h.keys.wake();
   });
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
@@ -145,14 +145,14 @@ TEST(CheckInterrupt, AHeldProgramSleepsWithAKeyInTheQueue) {
   std::atomic<int> showings{0};
   h.device.onPresent = [&](const Screen&, PresentReason) { ++showings; };
   h.type("5");  // typed before the pause key: it waits in the queue
-  h.requests.pauseRequest = true;
+  h.requests.keyboard.pauseRequest = true;
   std::thread keyboard([&] {
-    while (!h.requests.paused) std::this_thread::yield();
+    while (!h.requests.keyboard.paused) std::this_thread::yield();
     // A hold that does not sleep shows the screen again and again: give it
     // a moment to show itself, then resume.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     while (showings < 3 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    if (handleKeyEvent(h.requests, characterKey('q'))) h.keys.push(characterKey('q'));
+    if (handleKeyEvent(h.requests.keyboard, characterKey('q'))) h.keys.push(characterKey('q'));
     h.keys.wake();
   });
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), -1);
@@ -193,7 +193,7 @@ TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
     while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
     for (KeyEvent key : {extendedKey(scan::scrollLock, ctrl), extendedKey(scan::numLock, ctrl),
                          characterKey('k')}) {
-      if (handleKeyEvent(h.requests, key)) h.keys.push(key);
+      if (handleKeyEvent(h.requests.keyboard, key)) h.keys.push(key);
       h.keys.wake();
     }
   });

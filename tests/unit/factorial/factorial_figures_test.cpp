@@ -67,7 +67,7 @@ TEST(FactorialFigures, EachPassPrintsItsOwnZeroCount) {
 TEST(FactorialFigures, ABreakRequestEndsTheRunBeforeAnyLine) {
   ListingHarness h(false, false);
   h.console.printText("      FINE ", LineEnd::end);
-  h.requests.breakRequest = true;
+  h.requests.keyboard.breakRequest = true;
   EXPECT_EQ(h.exitStatusOf([&] { printFigures(19, " 19", h.console, h.listing); }),
             breakExitStatus);
   EXPECT_EQ(h.device.output, "      FINE \r\n*Break*");

@@ -223,7 +223,7 @@ TEST(ListResult, ATerminationRequestEndsAPauseThatWaitsForAKey) {
 
 TEST(ListResult, ABreakRequestEndsTheListingBeforeItsNextStep) {
   ListingHarness h(false, false);
-  h.requests.breakRequest = true;
+  h.requests.keyboard.breakRequest = true;
   EXPECT_EQ(h.exitStatusOf([&] { listResult(*arrayOfGroups(3), " 19", "", h.console, h.listing); }),
             breakExitStatus);
   EXPECT_EQ(h.device.output, "*Break*");

@@ -264,7 +264,7 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
     if (position == signalAt && !signalled) {
       signalled = true;
       if (onSignal) onSignal();
-      return {InputByte::State::interrupted};
+      return {InputByte::State::signalled};
     }
     if (position == input.size()) return {InputByte::State::ended};
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[position++])};
@@ -278,7 +278,7 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
 struct SignalledRun {
   Screen screen;
   KeyQueue keys;
-  KeyRequests requests;
+  RunRequests requests;
   SignalledDevice device;
   Console console{screen, keys, device};
   RunSupervisor supervisor{console, keys, requests, device};
@@ -286,7 +286,7 @@ struct SignalledRun {
   Questions questions{console, run};
 };
 
-TEST(RedirectedInput, AnInterruptedReadIsReadAgain) {
+TEST(RedirectedInput, AReadCutShortByASignalIsReadAgain) {
   SignalledRun run;
   run.device.input = "5\r";
   run.device.signalAt = 1;
@@ -298,7 +298,7 @@ TEST(RedirectedInput, ABreakSignalledDuringALineIsWrittenAfterTheTypedText) {
   SignalledRun run;
   run.device.input = "12\x0b";
   run.device.signalAt = 3;
-  run.device.onSignal = [&] { run.requests.breakRequest = true; };
+  run.device.onSignal = [&] { run.requests.keyboard.breakRequest = true; };
   try {
     run.questions.askText("> ", false);
     ADD_FAILURE() << "the break did not end the run";
