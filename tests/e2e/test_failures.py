@@ -17,24 +17,24 @@ class InputPastEnd(unittest.TestCase):
         self.assertEqual(status, 62)
         self.assertEqual(stderr, b"")
 
-    def test_at_the_first_question(self):
-        self.check(b"", first_question(b"")[:-2] + report(PAST_END, b""))
-
-    def test_inside_a_line_of_the_first_question(self):
-        self.check(b"12", first_question(b"")[:-2] + report(PAST_END, b""))
-
-    def test_at_the_validation_question(self):
-        self.check(b"20000\r\n", first_question(b"20000") + CRLF + refusal_row(b" 20000 ")
-                   + b" N ? " + report(PAST_END, b"5"))
-
-    def test_at_the_paging_offer(self):
+    def test_at_each_question(self):
         offer = paging_offer(1140, b"")[:-2]
-        self.check(b"1140\r\n", first_question(b"1140") + CRLF + offer + report(PAST_END, b"5"))
-
-    def test_at_the_repeat_question(self):
         tail = small_road_tail(b" 120 ")[:-2]
         self.assertTrue(tail.endswith(REPEAT_OFFER))
-        self.check(b"5\r\n", first_question(b"5") + CRLF + tail + report(PAST_END, b"31"))
+        cases = [
+            ("the first question", b"", first_question(b"")[:-2] + report(PAST_END, b"")),
+            ("inside its line", b"12", first_question(b"")[:-2] + report(PAST_END, b"")),
+            ("the validation question", b"20000\r\n",
+             first_question(b"20000") + CRLF + refusal_row(b" 20000 ") + b" N ? "
+             + report(PAST_END, b"5")),
+            ("the paging offer", b"1140\r\n",
+             first_question(b"1140") + CRLF + offer + report(PAST_END, b"5")),
+            ("the repeat question", b"5\r\n",
+             first_question(b"5") + CRLF + tail + report(PAST_END, b"31")),
+        ]
+        for where, typed, expected in cases:
+            with self.subTest(where):
+                self.check(typed, expected)
 
     def test_at_a_listing_pause(self):
         # 1200! has 454 groups: the pause comes before group 411, the 45th from

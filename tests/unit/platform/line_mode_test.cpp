@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_harness.h"
 #include "platform/charset.h"
 
 namespace fattoriale {
@@ -50,116 +51,114 @@ struct Teletype {
   }
 };
 
+// The console on a screen model, as the program drives it; each showing
+// presents the screen with the rows the console handed over since the last.
 struct Shown {
-  std::string show(Screen& screen) {
+  std::string show() {
+    run.console.flush();
+    const std::deque<Screen::Row> scrolled(run.device.rowsHandedOver.begin(),
+                                           run.device.rowsHandedOver.end());
+    run.device.rowsHandedOver.clear();
     std::string out;
-    presentLines(view, takeFrame(screen), screen.takeScrolledOff(), out);
+    presentLines(view, takeFrame(run.screen), scrolled, out);
     teletype.apply(out);
     return out;
   }
+  harness::ConsoleHarness run;
   LineView view;
   Teletype teletype;
 };
 
-// The console's own moves, in short: text at the cursor, a line end.
-void write(Screen& screen, std::string_view text) {
-  screen.putRun(screen.cursorRow(), screen.cursorColumn(), text);
-  screen.setCursor(screen.cursorRow(), screen.cursorColumn() + static_cast<int>(text.size()));
+void write(Shown& shown, std::string_view text) {
+  shown.run.console.writeChars(text);
 }
-void lineEnd(Screen& screen) {
-  if (screen.cursorRow() < Screen::windowRows) {
-    screen.setCursor(screen.cursorRow() + 1, 1);
-  } else {
-    screen.scrollWindow();
-    screen.setCursor(Screen::windowRows, 1);
-  }
+void lineEnd(Shown& shown) {
+  shown.run.console.advanceLine();
 }
 
 constexpr std::string_view prompt = "introduci N: ";
 
 TEST(LineMode, RowsGoOutOnceTheOutputHasGonePastThem) {
   Shown shown;
-  Screen screen;
-  write(screen, prompt);
-  EXPECT_EQ(shown.show(screen), prompt);  // as far as the cursor, its blank too
-  write(screen, "5");
-  EXPECT_EQ(shown.show(screen), "5");
-  lineEnd(screen);
-  lineEnd(screen);
-  lineEnd(screen);
-  write(screen, "N! = 120 ");
-  lineEnd(screen);
-  EXPECT_EQ(shown.show(screen), "\r\n\r\n\r\nN! = 120\r\n");
-  EXPECT_EQ(shown.show(screen), "");
+  write(shown, prompt);
+  EXPECT_EQ(shown.show(), prompt);  // as far as the cursor, its blank too
+  write(shown, "5");
+  EXPECT_EQ(shown.show(), "5");
+  lineEnd(shown);
+  lineEnd(shown);
+  lineEnd(shown);
+  write(shown, "N! = 120 ");
+  lineEnd(shown);
+  EXPECT_EQ(shown.show(), "\r\n\r\n\r\nN! = 120\r\n");
+  EXPECT_EQ(shown.show(), "");
   EXPECT_EQ(shown.teletype.shown(),
             (std::vector<std::string>{"introduci N: 5", "", "", "N! = 120", ""}));
 }
 
 TEST(LineMode, ATypedCharacterTakenBackIsBackspaceBlankBackspace) {
   Shown shown;
-  Screen screen;
-  write(screen, prompt);
-  write(screen, "123");
-  shown.show(screen);
+  Screen& screen = shown.run.screen;
+  write(shown, prompt);
+  write(shown, "123");
+  shown.show();
   screen.put(1, 16, ' ');  // Backspace
   screen.setCursor(1, 16);
-  EXPECT_EQ(shown.show(screen), "\b \b");
+  EXPECT_EQ(shown.show(), "\b \b");
   screen.putRun(1, 14, "  ");  // Esc: the whole line
   screen.setCursor(1, 14);
-  EXPECT_EQ(shown.show(screen), "\b \b\b \b");
-  write(screen, "7");
-  EXPECT_EQ(shown.show(screen), "7");
+  EXPECT_EQ(shown.show(), "\b \b\b \b");
+  write(shown, "7");
+  EXPECT_EQ(shown.show(), "7");
   EXPECT_EQ(shown.teletype.shown(), std::vector<std::string>{"introduci N: 7"});
 }
 
 TEST(LineMode, ScrolledAndClearedRowsComeOutInOrderOnce) {
   Shown shown;
-  Screen screen;
   std::vector<std::string> expected;
   const std::vector<int> showEvery = {1, 7, 30, 2, 100, 24, 25};
   std::size_t next = 0;
   int untilShow = showEvery[0];
   for (int line = 1; line <= 300; ++line) {
     const std::string text = "riga " + std::to_string(line);
-    write(screen, text);
-    if (line % 4 == 0) shown.show(screen);
-    write(screen, " di seguito");
+    write(shown, text);
+    if (line % 4 == 0) shown.show();
+    write(shown, " di seguito");
     expected.push_back(text + " di seguito");
-    lineEnd(screen);
+    lineEnd(shown);
     if (line == 150) {
       // A clear: the rows in use leave for good; the next screen follows.
-      screen.clear();
+      shown.run.console.clearScreen();
     }
     if (--untilShow == 0) {
-      shown.show(screen);
+      shown.show();
       untilShow = showEvery[++next % showEvery.size()];
     }
   }
-  write(screen, " ? ");
-  shown.show(screen);
+  write(shown, " ? ");
+  shown.show();
   expected.push_back(" ?");
   EXPECT_EQ(shown.teletype.shown(), expected);
 }
 
 TEST(LineMode, ATypedLineTakenBackOverTheEndOfARowShowsItsRowAgain) {
   Shown shown;
-  Screen screen;
-  write(screen, std::string(76, 'p'));
-  write(screen, "1234");  // row 1 full
-  shown.show(screen);
+  Screen& screen = shown.run.screen;
+  write(shown, std::string(76, 'p'));
+  write(shown, "1234");  // row 1 full
+  shown.show();
   screen.put(2, 1, '5');
   screen.setCursor(2, 2);
-  shown.show(screen);
+  shown.show();
   // Backspace twice: the 5, then the 4 on the row already ended.
   screen.put(2, 1, ' ');
   screen.setCursor(1, 81);
-  shown.show(screen);
+  shown.show();
   screen.put(1, 80, ' ');
   screen.setCursor(1, 80);
-  shown.show(screen);
-  write(screen, "9");
-  lineEnd(screen);
-  shown.show(screen);
+  shown.show();
+  write(shown, "9");
+  lineEnd(shown);
+  shown.show();
   const std::vector<std::string> lines = shown.teletype.shown();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::string(76, 'p') + "1234");
@@ -169,12 +168,12 @@ TEST(LineMode, ATypedLineTakenBackOverTheEndOfARowShowsItsRowAgain) {
 
 TEST(LineMode, BeepsLeavingAndComingBack) {
   Shown shown;
-  Screen screen;
-  write(screen, prompt);
-  write(screen, "12");
+  Screen& screen = shown.run.screen;
+  write(shown, prompt);
+  write(shown, "12");
   screen.beep();
   screen.beep();
-  EXPECT_EQ(shown.show(screen), std::string(prompt) + "12\a\a");
+  EXPECT_EQ(shown.show(), std::string(prompt) + "12\a\a");
   EXPECT_EQ(shown.teletype.bells, 2);
 
   // A stop: the line is ended for the shell, then shown again from its start.
@@ -183,10 +182,10 @@ TEST(LineMode, BeepsLeavingAndComingBack) {
   EXPECT_EQ(out, "\r\n");
   shown.teletype.apply(out);
   restartLines(shown.view, takeFrame(screen));
-  EXPECT_EQ(shown.show(screen), std::string(prompt) + "12");
-  write(screen, "3");
-  lineEnd(screen);
-  shown.show(screen);
+  EXPECT_EQ(shown.show(), std::string(prompt) + "12");
+  write(shown, "3");
+  lineEnd(shown);
+  shown.show();
   EXPECT_EQ(shown.teletype.shown(),
             (std::vector<std::string>{"introduci N: 12", "introduci N: 123", ""}));
 
@@ -200,10 +199,9 @@ TEST(LineMode, TextInTheTerminalsCharacterSet) {
   const Charset latin1 = Charset::named("ISO-8859-1");
   Shown shown;
   shown.view.glyphs = &latin1.glyphs();
-  Screen screen;
-  write(screen, "25! \x8a il seguente \xc4\xdb");
-  lineEnd(screen);
-  EXPECT_EQ(shown.show(screen), "25! \xe8 il seguente -#\r\n");
+  write(shown, "25! \x8a il seguente \xc4\xdb");
+  lineEnd(shown);
+  EXPECT_EQ(shown.show(), "25! \xe8 il seguente -#\r\n");
 }
 
 TEST(LineMode, WhichTerminalsCannotMoveTheCursor) {
