@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "console/console_harness.h"
 
@@ -170,16 +171,59 @@ TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
   EXPECT_EQ(h.row(1), "");
 }
 
+// A keyboard on its own thread for the final key prompt. The prompt throws
+// away the keys typed before it, at a moment a test cannot see, so the key
+// that ends it is typed again and again once the prompt is on the screen,
+// until the run has ended. The screen is read on the main thread only, when
+// it is shown.
+struct FinalPromptKeyboard {
+  FinalPromptKeyboard(ConsoleHarness& harness, KeyEvent endingKey,
+                      std::vector<KeyEvent> swallowed = {})
+      : h(harness) {
+    h.device.onPresent = [this](const Screen& screen, PresentReason) {
+      for (int r = 1; r <= Screen::windowRows; ++r) {
+        if (screen.text(r).rfind("Hit any key", 0) == 0) promptShown = true;
+      }
+    };
+    thread = std::thread([this, endingKey, swallowed] {
+      while (!promptShown) std::this_thread::yield();
+      // Keys the keyboard handler swallows must not end the prompt: given
+      // time to do so wrongly, they leave it waiting.
+      for (int round = 0; round < 3 && !swallowed.empty(); ++round) {
+        for (const KeyEvent& key : swallowed) {
+          if (handleKeyEvent(h.requests.keyboard, key)) h.keys.push(key);
+          h.keys.wake();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      endedBeforeItsKey = runEnded.load();
+      while (!runEnded) {
+        if (handleKeyEvent(h.requests.keyboard, endingKey)) h.keys.push(endingKey);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  // After the run has ended.
+  void join() {
+    runEnded = true;
+    thread.join();
+  }
+
+  ConsoleHarness& h;
+  std::atomic<bool> promptShown{false};
+  std::atomic<bool> runEnded{false};
+  bool endedBeforeItsKey = false;
+  std::thread thread;
+};
+
 TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
   ConsoleHarness h;
   h.console.printText("12345", LineEnd::stay);
   h.type("x");  // typed ahead: discarded, so it cannot end the prompt
-  std::thread keyboard([&] {
-    while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
-    h.keys.push(characterKey(' '));
-  });
+  FinalPromptKeyboard keyboard(h, characterKey(' '));
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   keyboard.join();
+  EXPECT_FALSE(keyboard.endedBeforeItsKey);
   EXPECT_EQ(h.row(1), "12345*Break*");
   EXPECT_EQ(h.row(2), "Hit any key to return to system");
   EXPECT_EQ(h.screen.cursorRow(), 3);
@@ -189,17 +233,12 @@ TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
 
 TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
   ConsoleHarness h;
-  std::thread keyboard([&] {
-    while (h.screen.text(2).rfind("Hit any key", 0) != 0) std::this_thread::yield();
-    for (KeyEvent key : {extendedKey(scan::scrollLock, ctrl), extendedKey(scan::numLock, ctrl),
-                         characterKey('k')}) {
-      if (handleKeyEvent(h.requests.keyboard, key)) h.keys.push(key);
-      h.keys.wake();
-    }
-  });
+  FinalPromptKeyboard keyboard(
+      h, characterKey('k'),
+      {extendedKey(scan::scrollLock, ctrl), extendedKey(scan::numLock, ctrl)});
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   keyboard.join();
-  EXPECT_TRUE(h.keys.empty());
+  EXPECT_FALSE(keyboard.endedBeforeItsKey);
 }
 
 TEST(BreakProgram, NoKeyPromptOnAScreenThatIsLost) {
@@ -251,10 +290,7 @@ TEST(FailureReport, NamesTheErrorTheLabelTheModuleAndTheAddress) {
 TEST(ReportFailure, StandsOnALineOfItsOwnWithAnEmptyLineBeforeThePrompt) {
   ConsoleHarness h;
   h.console.printText("N! =", LineEnd::stay);
-  std::thread keyboard([&] {
-    while (h.screen.text(4).rfind("Hit any key", 0) != 0) std::this_thread::yield();
-    h.keys.push(characterKey(13));
-  });
+  FinalPromptKeyboard keyboard(h, characterKey(13));
   EXPECT_EQ(
       h.exitStatusOf([&] { h.supervisor.reportFailure(error::overflow, harness::questionPlace); }),
       error::overflow);
