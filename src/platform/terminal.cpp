@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/fd_io.h"
+#include "platform/lost_output.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_codes.h"
@@ -23,9 +23,6 @@ std::atomic<Terminal*> liveTerminal{nullptr};
 std::terminate_handler previousTerminate = nullptr;
 
 const std::deque<Screen::Row> noRowsScrolled;
-
-constexpr std::string_view lostOutputMessage =
-    "fattoriale: errore di scrittura sull'uscita standard: ";
 
 // The screen is drawn through a description of the terminal of its own,
 // non-blocking, so that a terminal that stops reading never holds a write
@@ -224,10 +221,7 @@ void Terminal::noteLostOutput(int error) {
 void Terminal::reportLostOutput() {
   const int error = lostOutputError_.load();
   if (error == 0) return;
-  std::string message(lostOutputMessage);
-  message += std::strerror(error);
-  message += '\n';
-  writeAll(2, message, endNotice_.readFd());
+  writeAll(2, lostOutputLine(error), endNotice_.readFd());
 }
 
 InputByte Terminal::readInputByte() {
