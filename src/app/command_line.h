@@ -12,7 +12,7 @@ enum class CommandLineAction {
   printFactorials,  // each N! in digits
   showHelp,
   showVersion,
-  reportUsageError,  // an option it does not know
+  reportUsageError,  // an invalid option
   reportBadNumbers,  // an argument that is no N
 };
 
@@ -27,7 +27,7 @@ struct CommandLineChoice {
 
 // Reads the arguments as GNU tools do (getopt_long): options and operands in
 // any order, long options abbreviated, short ones joined, "--" ending the
-// options. The first of -h, -V or an unknown option decides, whatever else
+// options. The first of -h, -V or an invalid option decides, whatever else
 // is given; otherwise every operand must be an N: digits only, 0 to 13500.
 // An operand that starts with a minus and a digit or a point is a negative
 // number, refused as N, not a cluster of options.
