@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a Release build directory makes
 # fattoriale_<version>_<arch>.deb with the program, its manual page, the
-# copyright file and the changelog. `cmake --install` installs the same files.
+# copyright file, the changelog and a lintian override. `cmake --install`
+# installs the same files but the override.
 
 # Where an install path lands at install time: under the prefix unless absolute.
 function(fattoriale_installed_path variable relative)
@@ -69,6 +70,22 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "exact factorials up to 13500! on an 80x25
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# The lintian override goes into the package alone: CPack runs this script in
+# its own staging install (DESTDIR set), which `cmake --install` never does.
+set(FATTORIALE_LINTIAN_SCRIPT "${CMAKE_CURRENT_BINARY_DIR}/install_lintian_override.cmake")
+file(WRITE "${FATTORIALE_LINTIAN_SCRIPT}" "
+  file(INSTALL \"${CMAKE_CURRENT_SOURCE_DIR}/packaging/lintian-overrides\"
+       DESTINATION \"${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides\"
+       RENAME fattoriale
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+")
+set(CPACK_INSTALL_SCRIPTS "${FATTORIALE_LINTIAN_SCRIPT}")
+
+# The same package whenever it is built, whatever the umask.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/package_directories.cmake")
+set(CPACK_FATTORIALE_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/package_time.cmake")
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -78,7 +95,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "fattoriale asks for a number N and computes N! exactly for N up to 13500
 (49899 digits). It lists every digit on an 80-column, 25-row text screen,
 as one stream or in pages, then reports the digit count, the number of
-trailing zeros and the elapsed time. The dialogue is in Italian.")
+trailing zeros and the elapsed time. The dialogue is in Italian. Given N
+on its command line it writes N! alone, as plain digits, for scripts.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The library dependencies come from the binary itself when dpkg-shlibdeps is

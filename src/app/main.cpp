@@ -1,6 +1,7 @@
 // fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
 
 #include "app/command_line.h"
+#include "app/factorial_results.h"
 #include "console/console.h"
 #include "console/key_queue.h"
 #include "console/run_requests.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   const auto choice = fattoriale::parseCommandLine(argc, argv);
   if (const auto status = fattoriale::carryOutCommandLine(choice, std::cout, std::cerr)) {
     return *status;
+  }
+  if (choice.action == fattoriale::CommandLineAction::printFactorials) {
+    return fattoriale::printFactorials(choice.numbers, closed);
   }
   return runProgram(closed);
 }

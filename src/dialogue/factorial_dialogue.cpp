@@ -3,13 +3,14 @@
 #include "console/checked_printer.h"
 #include "console/number_text.h"
 #include "factorial/factorial_figures.h"
+#include "factorial/factorial_limits.h"
 #include "factorial/result_listing.h"
 
 namespace fattoriale {
 
 namespace {
 
-constexpr double upperBound = 13500;
+constexpr double upperBound = largestN;
 constexpr double pagingOfferThreshold = 1140;
 constexpr double waitNoticeThreshold = 2000;
 constexpr double smallRoadLimit = 18;

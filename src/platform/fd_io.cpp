@@ -84,6 +84,24 @@ WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
   return {};
 }
 
+WriteResult writeWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (waitUntilWritable(fd, -1, false) == Wait::failed && errno != EINTR) {
+        return {WriteOutcome::failed, errno};
+      }
+    } else {
+      return {WriteOutcome::failed, written < 0 ? errno : EIO};
+    }
+  }
+  return {};
+}
+
 void writeAllFromSignal(int fd, const char* bytes, std::size_t length) {
   const int savedErrno = errno;
   while (length > 0) {

@@ -31,6 +31,11 @@ inline constexpr std::chrono::milliseconds endGrace{200};
 // never holds the write itself, and to anything else in one write.
 WriteResult writeAll(int fd, std::string_view bytes, int endFd);
 
+// Writes every byte in as few writes as the file takes, going on after
+// partial writes and signals and waiting while a non-blocking file is full:
+// for output that no run's end can interrupt. Never givenUp.
+WriteResult writeWhole(int fd, std::string_view bytes);
+
 // With only async-signal-safe calls, for the last words of a crash: a file
 // that takes nothing for endGrace gets nothing more.
 void writeAllFromSignal(int fd, const char* bytes, std::size_t length);

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/fd_io.h"
+#include "platform/lost_output.h"
 
 namespace fattoriale {
 
@@ -65,10 +65,7 @@ void StandardStreams::noteLostOutput(int error) {
 void StandardStreams::reportLostOutput() {
   const int error = lostOutputError_.load();
   if (error == 0) return;
-  std::string message(lostOutputMessage);
-  message += std::strerror(error);
-  message += '\n';
-  writeAll(2, message, endNotice_.readFd());
+  writeAll(2, lostOutputLine(error), endNotice_.readFd());
 }
 
 InputByte StandardStreams::readByte() {

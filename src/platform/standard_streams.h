@@ -13,11 +13,6 @@
 
 namespace fattoriale {
 
-// The start of the line on standard error when the standard output refuses
-// bytes for good; the error's own text follows.
-inline constexpr std::string_view lostOutputMessage =
-    "fattoriale: errore di scrittura sull'uscita standard: ";
-
 // What the program was started without. A closed standard input needs no
 // note: /dev/null in its place reads as empty, as a closed one would.
 struct ClosedStreams {

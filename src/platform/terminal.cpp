@@ -60,8 +60,13 @@ void Terminal::takeTerminal(KeyHandler handler) {
 
   hooks_->holdTerminal();
   // A terminal with no cursor to move is mostly an editor's shell buffer,
-  // which ends a typed line with a line feed.
-  if (inputIsTerminal) rawMode_->enter(0, lineMode);
+  // which ends a typed line with a line feed; its lines go out with CR LF
+  // already, which its output processing must not double.
+  if (inputIsTerminal) {
+    rawMode_->enter(0, lineMode);
+  } else if (lineMode && drawFd_ >= 0) {
+    rawMode_->enterPlainOutput(drawFd_);
+  }
   presenter_->start();
 
   reader_ = std::make_unique<KeyReader>(

@@ -45,51 +45,94 @@ std::size_t columnsOf(const std::string& line) {
   return columns;
 }
 
-TEST(CommandLine, ParsesTheTwoOptionsWithTheirShortFormsAndNothingElse) {
+TEST(CommandLine, ReadsOptionsAsGetoptLongDoesAndEveryOperandAsAnN) {
+  using A = CommandLineAction;
   struct Case {
     std::vector<const char*> arguments;
     CommandLineAction action;
-    std::string badArgument;
+    std::vector<int> numbers;
+    std::vector<std::string> badArguments;
   };
   const std::vector<Case> cases = {
-      {{}, CommandLineAction::run, ""},
-      {{"--help"}, CommandLineAction::showHelp, ""},
-      {{"--version"}, CommandLineAction::showVersion, ""},
-      {{"-h"}, CommandLineAction::showHelp, ""},
-      {{"-V"}, CommandLineAction::showVersion, ""},
-      {{"-v"}, CommandLineAction::reportUsageError, "-v"},
-      {{"-H"}, CommandLineAction::reportUsageError, "-H"},
-      {{"-hV"}, CommandLineAction::reportUsageError, "-hV"},
-      {{"--h"}, CommandLineAction::reportUsageError, "--h"},
-      {{"--vers"}, CommandLineAction::reportUsageError, "--vers"},
-      {{"--HELP"}, CommandLineAction::reportUsageError, "--HELP"},
-      {{"--help=yes"}, CommandLineAction::reportUsageError, "--help=yes"},
-      {{"help"}, CommandLineAction::reportUsageError, "help"},
-      {{"13500"}, CommandLineAction::reportUsageError, "13500"},
-      {{""}, CommandLineAction::reportUsageError, ""},
-      {{"--"}, CommandLineAction::reportUsageError, "--"},
-      // A valid option does not excuse what comes with it; the odd one out is named.
-      {{"--help", "extra"}, CommandLineAction::reportUsageError, "extra"},
-      {{"--version", "--help"}, CommandLineAction::reportUsageError, "--help"},
-      {{"-h", "-V"}, CommandLineAction::reportUsageError, "-V"},
-      {{"x", "--help"}, CommandLineAction::reportUsageError, "x"},
+      {{}, A::run, {}, {}},
+      {{"--"}, A::run, {}, {}},
+      {{"--help"}, A::showHelp, {}, {}},
+      {{"-h"}, A::showHelp, {}, {}},
+      {{"--version"}, A::showVersion, {}, {}},
+      {{"-V"}, A::showVersion, {}, {}},
+      // Abbreviations and joined short options; the first option decides.
+      {{"--h"}, A::showHelp, {}, {}},
+      {{"--vers"}, A::showVersion, {}, {}},
+      {{"-hV"}, A::showHelp, {}, {}},
+      {{"-Vh"}, A::showVersion, {}, {}},
+      {{"-hx"}, A::showHelp, {}, {}},
+      {{"--version", "--help"}, A::showVersion, {}, {}},
+      // Options come first whatever the operands and wherever they stand.
+      {{"--help", "extra"}, A::showHelp, {}, {}},
+      {{"20000", "-V"}, A::showVersion, {}, {}},
+      {{"-5", "-h"}, A::showHelp, {}, {}},
+      {{"-v"}, A::reportUsageError, {}, {"-v"}},
+      {{"-H"}, A::reportUsageError, {}, {"-H"}},
+      {{"-xh"}, A::reportUsageError, {}, {"-x"}},
+      {{"--HELP"}, A::reportUsageError, {}, {"--HELP"}},
+      {{"--help=yes"}, A::reportUsageError, {}, {"--help=yes"}},
+      {{"--verbose", "--help"}, A::reportUsageError, {}, {"--verbose"}},
+      {{"7", "--x"}, A::reportUsageError, {}, {"--x"}},
+      // Operands: digits only, 0 to 13500, leading zeros allowed.
+      {{"5"}, A::printFactorials, {5}, {}},
+      {{"0", "18", "19", "13500", "007", "00000000000000000000013500"},
+       A::printFactorials,
+       {0, 18, 19, 13500, 7, 13500},
+       {}},
+      {{"--", "7"}, A::printFactorials, {7}, {}},
+      {{"7", "--", "8"}, A::printFactorials, {7, 8}, {}},
+      {{"13501"}, A::reportBadNumbers, {}, {"13501"}},
+      {{"99999999999999999999"}, A::reportBadNumbers, {}, {"99999999999999999999"}},
+      {{""}, A::reportBadNumbers, {}, {""}},
+      {{"+7", " 7", "7 ", "7.0", "1e3", "0x10", "abc", "\xd9\xa3"},
+       A::reportBadNumbers,
+       {},
+       {"+7", " 7", "7 ", "7.0", "1e3", "0x10", "abc", "\xd9\xa3"}},
+      // A minus and a digit or a point: a negative number, not options.
+      {{"-5"}, A::reportBadNumbers, {}, {"-5"}},
+      {{"-0", "-.5", "-1h"}, A::reportBadNumbers, {}, {"-0", "-.5", "-1h"}},
+      {{"-"}, A::reportBadNumbers, {}, {"-"}},
+      {{"--", "-5", "--help"}, A::reportBadNumbers, {}, {"-5", "--help"}},
+      // Every bad one is named, in order; the good ones are not printed.
+      {{"5", "x", "6", "-1"}, A::reportBadNumbers, {}, {"x", "-1"}},
   };
   for (const Case& c : cases) {
     const CommandLineChoice choice = parse(c.arguments);
-    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
+    std::string shown = "(none)";
+    if (!c.arguments.empty()) {
+      shown.clear();
+      for (const char* argument : c.arguments) shown += std::string("[") + argument + "]";
+    }
     EXPECT_EQ(choice.action, c.action) << shown;
-    EXPECT_EQ(choice.badArgument, c.badArgument) << shown;
+    EXPECT_EQ(choice.numbers, c.action == A::printFactorials ? c.numbers : std::vector<int>{})
+        << shown;
+    EXPECT_EQ(choice.badArguments, c.badArguments) << shown;
   }
 }
 
-TEST(CommandLine, NoArgumentsAtAllRunsTheDialogue) {
+TEST(CommandLine, TheCallersArgumentsStayInTheirOrder) {
+  const char* arguments[] = {"fattoriale", "7", "-V", "-5", nullptr};
+  const std::vector<const char*> before(std::begin(arguments), std::end(arguments));
+  (void)parseCommandLine(4, arguments);
+  EXPECT_EQ(std::vector<const char*>(std::begin(arguments), std::end(arguments)), before);
+}
+
+TEST(CommandLine, NoArgumentsAtAllRunsTheDialogueAndNumbersPrintNothingYet) {
   const char* const empty[] = {nullptr};
   EXPECT_EQ(parseCommandLine(0, empty).action, CommandLineAction::run);
 
-  const Outcome outcome = carryOut(parse({}));
-  EXPECT_FALSE(outcome.status.has_value());
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
+  // Neither the dialogue nor the factorials print anything here.
+  for (const std::vector<const char*>& arguments : {std::vector<const char*>{}, {"5"}}) {
+    const Outcome outcome = carryOut(parse(arguments));
+    EXPECT_FALSE(outcome.status.has_value());
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+  }
 }
 
 TEST(CommandLine, HelpIsAShortUsageTextOnStandardOutput) {
@@ -99,10 +142,11 @@ TEST(CommandLine, HelpIsAShortUsageTextOnStandardOutput) {
   ASSERT_FALSE(outcome.out.empty());
   EXPECT_EQ(outcome.out.back(), '\n');
   const auto lines = linesOf(outcome.out);
-  EXPECT_EQ(lines.front(), "Uso: fattoriale [-h | --help | -V | --version]");
+  EXPECT_EQ(lines.front(), "Uso: fattoriale [N ...]");
   for (const char* needed :
-       {"Usage: fattoriale [-h | --help | -V | --version]", "  -h, --help ", "  -V, --version ",
-        "Ctrl+\\", "Ctrl+S", "Ctrl+Q", "13500", "man fattoriale"}) {
+       {"Usage: fattoriale [N ...]", "       fattoriale -h | --help | -V | --version",
+        "  -h, --help ", "  -V, --version ", "Ctrl+\\", "Ctrl+S", "Ctrl+Q", "from 0 to 13500",
+        "da 0 a 13500", "  --  ", "man fattoriale"}) {
     EXPECT_NE(outcome.out.find(needed), std::string::npos) << needed;
   }
   EXPECT_LE(lines.size(), 24u) << "the help should fit on one screen";
@@ -117,25 +161,36 @@ TEST(CommandLine, VersionIsOneLineWithTheProjectVersion) {
   EXPECT_TRUE(std::regex_match(FATTORIALE_VERSION, std::regex(R"(\d+\.\d+\.\d+)")));
 }
 
-TEST(CommandLine, AnUnknownArgumentIsAUsageErrorInBothLanguagesWithStatusTwo) {
+TEST(CommandLine, AnUnknownOptionIsAUsageErrorInBothLanguagesWithinEightyColumns) {
   const Outcome outcome = carryOut(parse({"--verbose"}));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
-            "fattoriale: argomento non riconosciuto '--verbose'; "
-            "uso: fattoriale [-h | --help | -V | --version]\n"
-            "fattoriale: unknown argument '--verbose'; "
-            "usage: fattoriale [-h | --help | -V | --version]\n");
+            "fattoriale: opzione non valida '--verbose'; uso: fattoriale [-h | -V | N ...]\n"
+            "fattoriale: invalid option '--verbose'; usage: fattoriale [-h | -V | N ...]\n");
+  for (const auto& line : linesOf(outcome.err)) EXPECT_LE(columnsOf(line), 80u) << line;
 }
 
-TEST(CommandLine, TheUsageErrorStaysTwoHarmlessLinesWhateverTheArgumentHolds) {
-  const Outcome outcome = carryOut(parse({"a\nb\r\x1b[2J\x7f"}));
+TEST(CommandLine, EachArgumentThatIsNoNGetsOneLineNamingItAndTheLimits) {
+  const Outcome outcome = carryOut(parse({"20000", "7", "-3"}));
   EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
-            "fattoriale: argomento non riconosciuto 'a?b??[2J?'; "
-            "uso: fattoriale [-h | --help | -V | --version]\n"
-            "fattoriale: unknown argument 'a?b??[2J?'; "
-            "usage: fattoriale [-h | --help | -V | --version]\n");
+            "fattoriale: '20000' non \xc3\xa8 un intero da 0 a 13500"
+            " / not a whole number from 0 to 13500\n"
+            "fattoriale: '-3' non \xc3\xa8 un intero da 0 a 13500"
+            " / not a whole number from 0 to 13500\n");
+}
+
+TEST(CommandLine, TheMessagesStayHarmlessWhateverTheArgumentHolds) {
+  const Outcome number = carryOut(parse({"a\nb\r\x1b[2J\x7f"}));
+  EXPECT_EQ(number.err,
+            "fattoriale: 'a?b??[2J?' non \xc3\xa8 un intero da 0 a 13500"
+            " / not a whole number from 0 to 13500\n");
+  const Outcome option = carryOut(parse({"--a\x1b]0;x\a"}));
+  EXPECT_EQ(option.err,
+            "fattoriale: opzione non valida '--a?]0;x?'; uso: fattoriale [-h | -V | N ...]\n"
+            "fattoriale: invalid option '--a?]0;x?'; usage: fattoriale [-h | -V | N ...]\n");
 }
 
 // A standard output that takes no bytes, like /dev/full.

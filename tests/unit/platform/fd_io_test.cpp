@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace fattoriale {
 namespace {
@@ -38,11 +41,16 @@ void fill(int fd) {
   ::fcntl(fd, F_SETFL, flags);
 }
 
-TEST(WriteAll, WritesEverythingInOrderWhileTheReaderTakesIt) {
-  Pipe pipe;
-  Pipe end;
-  std::string sent;
-  for (int i = 0; i < 60000; ++i) sent += std::to_string(i);  // several pipefuls
+// Several pipefuls of text that shows any byte out of place.
+std::string severalPipefuls() {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += std::to_string(i);
+  return text;
+}
+
+// What a reader on the other end gets while `write` writes into the pipe,
+// whose write end is closed after it.
+std::string receivedWhile(Pipe& pipe, const std::function<void(int)>& write) {
   std::string received;
   std::thread reader([&] {
     char bytes[1000];
@@ -51,9 +59,29 @@ TEST(WriteAll, WritesEverythingInOrderWhileTheReaderTakesIt) {
       received.append(bytes, static_cast<std::size_t>(got));
     }
   });
-  const WriteResult result = writeAll(pipe.writeEnd(), sent, end.readEnd());
+  write(pipe.writeEnd());
   pipe.closeEnd(1);
   reader.join();
+  return received;
+}
+
+TEST(WriteAll, WritesEverythingInOrderWhileTheReaderTakesIt) {
+  Pipe pipe;
+  Pipe end;
+  const std::string sent = severalPipefuls();
+  WriteResult result;
+  const std::string received =
+      receivedWhile(pipe, [&](int fd) { result = writeAll(fd, sent, end.readEnd()); });
+  EXPECT_EQ(result.outcome, WriteOutcome::written);
+  EXPECT_EQ(received, sent);
+}
+
+TEST(WriteWhole, WaitsWhileANonBlockingPipeIsFullAndWritesEverythingInOrder) {
+  Pipe pipe;
+  ::fcntl(pipe.writeEnd(), F_SETFL, ::fcntl(pipe.writeEnd(), F_GETFL) | O_NONBLOCK);
+  const std::string sent = severalPipefuls();
+  WriteResult result;
+  const std::string received = receivedWhile(pipe, [&](int fd) { result = writeWhole(fd, sent); });
   EXPECT_EQ(result.outcome, WriteOutcome::written);
   EXPECT_EQ(received, sent);
 }
@@ -75,27 +103,34 @@ TEST(WriteAll, NamesTheErrorOfAFileThatRefusesBytesForGood) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
 
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  const WriteResult onFull = writeAll(full, "x", -1);
-  ::close(full);
+  using Writer = WriteResult (*)(int, std::string_view);
+  const std::pair<const char*, Writer> writers[] = {
+      {"writeAll", [](int fd, std::string_view bytes) { return writeAll(fd, bytes, -1); }},
+      {"writeWhole", &writeWhole},
+  };
+  for (const auto& [name, write] : writers) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const WriteResult onFull = write(full, "x");
+    ::close(full);
 
-  Pipe noReader;
-  noReader.closeEnd(0);
-  const WriteResult onClosedPipe = writeAll(noReader.writeEnd(), "x", -1);
+    Pipe noReader;
+    noReader.closeEnd(0);
+    const WriteResult onClosedPipe = write(noReader.writeEnd(), "x");
 
-  Pipe gone;
-  const int closed = gone.writeEnd();
-  gone.closeEnd(1);
-  const WriteResult onClosedDescriptor = writeAll(closed, "x", -1);
+    Pipe gone;
+    const int closed = gone.writeEnd();
+    gone.closeEnd(1);
+    const WriteResult onClosedDescriptor = write(closed, "x");
 
+    EXPECT_EQ(onFull.outcome, WriteOutcome::failed) << name;
+    EXPECT_EQ(onFull.error, ENOSPC) << name;
+    EXPECT_EQ(onClosedPipe.outcome, WriteOutcome::failed) << name;
+    EXPECT_EQ(onClosedPipe.error, EPIPE) << name;
+    EXPECT_EQ(onClosedDescriptor.outcome, WriteOutcome::failed) << name;
+    EXPECT_EQ(onClosedDescriptor.error, EBADF) << name;
+  }
   sigaction(SIGPIPE, &previous, nullptr);
-  EXPECT_EQ(onFull.outcome, WriteOutcome::failed);
-  EXPECT_EQ(onFull.error, ENOSPC);
-  EXPECT_EQ(onClosedPipe.outcome, WriteOutcome::failed);
-  EXPECT_EQ(onClosedPipe.error, EPIPE);
-  EXPECT_EQ(onClosedDescriptor.outcome, WriteOutcome::failed);
-  EXPECT_EQ(onClosedDescriptor.error, EBADF);
 }
 
 }  // namespace

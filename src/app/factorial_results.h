@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "factorial/grouped_factorial.h"
+#include "platform/standard_streams.h"
+
+namespace fattoriale {
+
+// N! (0 <= n <= largestN) as plain decimal digits, appended to out: from
+// integers up to 18!, from the dialogue's engine above.
+void appendFactorialDigits(int n, GroupArray& groups, std::string& out);
+
+// Writes N! for each of numbers to the standard output, in digits, one to a
+// line, in few writes. Returns the exit status: 0; lostOutputExitStatus,
+// after the message on standard error, when the output refuses bytes (a
+// full disk, closed at start); 128 + SIGPIPE, quietly, when the reader of
+// the pipe has gone and SIGPIPE is ignored (by default the signal ends the
+// program with that same status).
+int printFactorials(const std::vector<int>& numbers, ClosedStreams closed);
+
+}  // namespace fattoriale
