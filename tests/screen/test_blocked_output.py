@@ -10,29 +10,20 @@ import subprocess
 import sys
 import termios
 import time
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 PIPE_CAPACITY = 65536
 # The run must end within half a second of the request; a blocked write
 # without the fix waits for as long as the reader sleeps (here: for ever).
 PROMPT_END = 0.5
-KEY_PROMPT = "Hit any key to return to system"
 
 
 def queued_bytes(fd):
     return int.from_bytes(fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"), sys.byteorder)
 
 
-class BlockedOutput(unittest.TestCase):
-    def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-        self.before = self.t.stty()
-
+class BlockedOutput(h.ScreenTest):
     def seconds_to_exit(self, pid, act):
         start = time.monotonic()
         act()
@@ -45,9 +36,6 @@ class BlockedOutput(unittest.TestCase):
             raise
         return time.monotonic() - start
 
-    def assert_settings_back(self):
-        self.assertEqual(self.t.stty(), self.before, self.t.describe())
-
     def start_into_a_sleeping_pipe(self):
         """The standard output is a FIFO that this test holds open and never
         reads; two passes of 13500! are typed ahead, more than it can hold."""
@@ -55,13 +43,12 @@ class BlockedOutput(unittest.TestCase):
         os.mkfifo(fifo)
         reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
         self.addCleanup(os.close, reader)
-        h.start(self.t, PROGRAM, " >out.fifo", question=False)
-        pid = self.t.child_pid(os.path.basename(PROGRAM))
-        self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
+        self.start_program(after=" >out.fifo", question=False)
+        pid = self.program_pid()
+        self.wait_for_raw_mode()
         self.t.type("13500")
         self.t.keys("Enter", "Enter")
-        self.t.type("si")
-        self.t.keys("Enter")
+        self.t.answer("si")
         self.t.type("13500")
         self.t.keys("Enter", "Enter")
         # The pieces the program writes do not fill every page of the pipe.
@@ -74,17 +61,13 @@ class BlockedOutput(unittest.TestCase):
                  ("SIGHUP", lambda pid: os.kill(pid, signal.SIGHUP), 129)]
         for name, request, status in cases:
             with self.subTest(name):
-                self.t.run("rm -f out.fifo; clear")
-                self.t.wait_for(lambda rows: rows[0] == h.PROMPT.strip(), "a clear screen")
+                self.t.clear(first="rm -f out.fifo")
                 pid = self.start_into_a_sleeping_pipe()
                 seconds = self.seconds_to_exit(pid, lambda: request(pid))
-                rows = h.wait_for_exit(self.t, status)
+                rows = self.assert_handed_back(status)
                 self.assertLess(seconds, PROMPT_END, "%s took %.2f s" % (name, seconds))
-                self.assert_settings_back()
-                self.assertTrue(self.t.wraps())
-                self.assertTrue(self.t.cursor_visible())
                 # The output is not the screen: no key prompt.
-                self.assertNotIn(KEY_PROMPT, "\n".join(rows))
+                self.assertNotIn(h.KEY_PROMPT, "\n".join(rows))
 
     def test_a_terminal_that_stopped_taking_output(self):
         # The other side of the pane's terminal stops reading (flow control);
@@ -93,10 +76,9 @@ class BlockedOutput(unittest.TestCase):
                  ("break key", lambda pid: self.t.keys("C-\\"), 130)]
         for name, request, status in cases:
             with self.subTest(name):
-                self.t.run("clear")
-                self.t.wait_for(lambda rows: rows[0] == h.PROMPT.strip(), "a clear screen")
-                h.start(self.t, PROGRAM)
-                pid = self.t.child_pid(os.path.basename(PROGRAM))
+                self.t.clear()
+                self.start_program()
+                pid = self.program_pid()
                 tty = os.open(self.t.pane_tty(), os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
                 try:
                     termios.tcflow(tty, termios.TCOOFF)
@@ -105,11 +87,9 @@ class BlockedOutput(unittest.TestCase):
                 finally:
                     termios.tcflow(tty, termios.TCOON)
                     os.close(tty)
-                h.wait_for_exit(self.t, status)
+                self.assert_handed_back(status, settings_only=True)
                 self.assertLess(seconds, PROMPT_END, "%s took %.2f s" % (name, seconds))
-                self.assert_settings_back()
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

@@ -5,13 +5,8 @@ program by that same signal, so that the shell sees the usual status."""
 import os
 import signal
 import subprocess
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
-
-PROGRAM = None
+import tmux_harness as h
 
 FATAL = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGXCPU", "SIGXFSZ", "SIGSYS", "SIGTRAP", "SIGPWR",
          "SIGVTALRM", "SIGPROF", "SIGSTKFLT", "SIGIO"]
@@ -19,18 +14,13 @@ REAL_TIME = [signal.SIGRTMIN, signal.SIGRTMIN + 1, (signal.SIGRTMIN + signal.SIG
              signal.SIGRTMAX]
 
 
-class FatalSignals(unittest.TestCase):
+class FatalSignals(h.ScreenTest):
     def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-        self.before = self.t.stty()
+        super().setUp()
         self.t.run("ulimit -c 0")  # no core files from the signals that dump one
 
     def assert_handed_back(self, status):
-        rows = h.wait_for_exit(self.t, status)
-        self.assertEqual(self.t.stty(), self.before, self.t.describe())
-        self.assertTrue(self.t.wraps(), "autowrap left off\n" + self.t.describe())
-        self.assertTrue(self.t.cursor_visible(), "cursor left hidden\n" + self.t.describe())
+        rows = super().assert_handed_back(status)
         region = self.t.display("#{scroll_region_upper},#{scroll_region_lower}")
         self.assertEqual(region, "0,%d" % (self.t.height - 1), "scroll region left set")
         return rows
@@ -43,12 +33,10 @@ class FatalSignals(unittest.TestCase):
                 # A case that failed left the terminal as the program had it:
                 # the next one starts from a sane terminal all the same.
                 subprocess.run(["stty", "-F", self.t.pane_tty(), self.before], check=True)
-                self.t.run("printf '\\033[r\\033[?7h\\033[?25h'; clear")
-                self.t.wait_for(lambda rows: rows[0] == h.PROMPT.strip(), "a clear screen")
-                h.start(self.t, PROGRAM)
-                pid = self.t.child_pid(os.path.basename(PROGRAM))
-                self.t.type("7")
-                self.t.wait_for_row(1, h.FIRST_PROMPT + "7")
+                self.t.clear(first="printf '\\033[r\\033[?7h\\033[?25h'")
+                self.start_program()
+                pid = self.program_pid()
+                h.type_answer(self.t, "7")
                 os.kill(pid, number)
                 rows = self.assert_handed_back(128 + number)
                 self.assertEqual(rows[0], h.FIRST_PROMPT + "7")
@@ -56,10 +44,9 @@ class FatalSignals(unittest.TestCase):
     def test_file_size_limit_while_listing_into_a_file(self):
         # dash counts the limit in blocks of 512 bytes: the listing of 13500!
         # (about 52 KB) passes it.
-        h.start(self.t, "ulimit -f 10; " + PROGRAM, " >out.txt", question=False)
-        self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
-        self.t.type("13500")
-        self.t.keys("Enter")
+        self.start_program(before="ulimit -f 10; ", after=" >out.txt", question=False)
+        self.wait_for_raw_mode()
+        self.t.answer("13500")
         self.t.wait_for_text("13500")
         self.t.keys("Enter")
         self.assert_handed_back(128 + signal.SIGXFSZ)
@@ -67,5 +54,4 @@ class FatalSignals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

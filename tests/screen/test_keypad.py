@@ -2,27 +2,16 @@
 mode while it runs, so its Enter ends an answer and its keys type what they
 show; the keypad is back in numeric mode once the program has ended."""
 
-import os
-import sys
-import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
-
-PROGRAM = None
+import tmux_harness as h
 
 
-class Keypad(unittest.TestCase):
-    def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-
+class Keypad(h.ScreenTest):
     def keypad_mode(self):
         return self.t.display("#{keypad_flag}")
 
     def test_keypad_digits_and_enter_answer_and_the_mode_is_handed_back(self):
         self.assertEqual(self.keypad_mode(), "0")
-        h.start(self.t, PROGRAM)
+        self.start_program()
         self.t.wait_until(lambda: self.keypad_mode() == "1", "the keypad in application mode")
         self.t.keys("KP1", "KP2", "KP.", "KP5")
         self.t.wait_for_row(1, h.FIRST_PROMPT + "12.5")
@@ -30,9 +19,8 @@ class Keypad(unittest.TestCase):
         self.assertEqual(self.keypad_mode(), "0")
 
     def test_ctrl_j_still_ends_nothing(self):
-        h.start(self.t, PROGRAM)
-        self.t.type("1")
-        self.t.wait_for_row(1, h.FIRST_PROMPT + "1")
+        self.start_program()
+        h.type_answer(self.t, "1")
         self.t.keys("C-j")
         self.t.type("5")
         self.t.wait_for_row(1, h.FIRST_PROMPT + "15")
@@ -43,5 +31,4 @@ class Keypad(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

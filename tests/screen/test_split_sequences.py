@@ -2,15 +2,11 @@
 strings that the terminal sends unasked (OSC, DCS, APC, PM, mouse reports)
 never put text into an answer; a lone Esc still erases the line."""
 
-import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 ESC = b"\x1b"
 
 # (name, pieces): the pieces are sent apart, with the gap between them.
@@ -35,20 +31,18 @@ WHOLE = [
 
 
 class SplitAndUnaskedSequences(unittest.TestCase):
+    """One run of the program for every case: each leaves the answer empty."""
+
     @classmethod
     def setUpClass(cls):
         cls.t = h.Tmux()
-        h.start(cls.t, PROGRAM)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.t.close()
+        cls.addClassCleanup(cls.t.close)
+        h.start(cls.t, h.PROGRAM)
 
     def typed_between(self, send):
         """Types 7, sends the bytes, types 8: what the answer then holds."""
         t = self.t
-        t.type("7")
-        t.wait_for_row(1, h.FIRST_PROMPT + "7")
+        h.type_answer(t, "7")
         send()
         t.type("8")
         rows = t.wait_for(lambda rows: rows[0].endswith("8"), "the 8 typed after the bytes")
@@ -93,5 +87,4 @@ class SplitAndUnaskedSequences(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

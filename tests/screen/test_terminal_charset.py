@@ -7,23 +7,18 @@ the texts read with plain letters. The bytes are the ones the program wrote
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 LATIN1 = "it_IT.ISO-8859-1"
 HEADING = "il valore di 25! %s il seguente:"
 
 
-
-
-class Charset(unittest.TestCase):
+class Charset(h.ScreenTest):
     @classmethod
     def setUpClass(cls):
+        super().setUpClass()
         # The test makes its own Latin-1 locale; nothing is installed.
         cls.locales = tempfile.mkdtemp(prefix="fattoriale-locale-")
         made = subprocess.run(["localedef", "-i", "it_IT", "-f", "ISO-8859-1",
@@ -35,87 +30,81 @@ class Charset(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.locales, ignore_errors=True)
+        super().tearDownClass()
 
-    def read(self, tmux, name):
-        with open(tmux.path(name), "rb") as f:
-            return f.read()
-
-    def run_25(self, tmux, environment, redirections=""):
-        tmux.record()
-        h.start(tmux, environment + " " + PROGRAM, redirections, question=not redirections)
+    def run_25(self, environment, redirections=""):
+        t = self.t
+        t.record()
+        self.start_program(environment + " ", redirections, question=not redirections)
         if redirections:
-            tmux.wait_until(lambda: b"\x1b[?25h" in tmux.recorded(), "the cursor at the question")
-        tmux.type("25")
-        tmux.keys("Enter")
+            t.wait_until(lambda: b"\x1b[?25h" in t.recorded(), "the cursor at the question")
+        t.answer("25")
         if not redirections:
-            tmux.wait_for_text(h.REPEAT_LAST_LINE)
+            t.wait_for_text(h.REPEAT_LAST_LINE)
 
     def test_c_locale_sends_only_ascii_and_reads_naturally(self):
-        with h.Tmux() as t:
-            t.record()
-            h.start(t, "LC_ALL=C " + PROGRAM)
-            t.type("13500.5")
-            t.keys("Enter")
-            rows = t.wait_for_row(4, " N ?")
-            self.assertEqual(rows[2], "il valore di 13500.5 e troppo grande:introdurre un numero N < 13500")
-            t.type("1500")
-            t.keys("Enter")
-            rows = t.wait_for_text("finche non compare la scritta FINE")
-            self.assertIn("    e premi tasto Invio; comparira sullo schermo un primo gruppo di cifre;",
-                          rows)
-            t.keys("Enter")
-            rows = t.wait_for_text(h.REPEAT_LAST_LINE)
-            # Typed bytes of other sets are no letters here: nothing is typed.
-            t.bytes(b"\xe8\xc3\xa9")
-            t.type("x")
-            t.wait_for_row(24, h.REPEAT_PROMPT + "x")
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
-            everything = "\n".join(t.everything())
-            self.assertIn("il valore di 1500! e il seguente:", everything)
-            written = h.program_bytes(t)
-            self.assertIn(b"1500! e il seguente", written)
-            self.assertEqual([b for b in written if b >= 0x80], [])
+        t = self.t
+        t.record()
+        self.start_program("LC_ALL=C ")
+        t.answer("13500.5")
+        rows = t.wait_for_row(4, " N ?")
+        self.assertEqual(rows[2], "il valore di 13500.5 e troppo grande:introdurre un numero N < 13500")
+        t.answer("1500")
+        rows = t.wait_for_text("finche non compare la scritta FINE")
+        self.assertIn("    e premi tasto Invio; comparira sullo schermo un primo gruppo di cifre;",
+                      rows)
+        t.keys("Enter")
+        rows = t.wait_for_text(h.REPEAT_LAST_LINE)
+        # Typed bytes of other sets are no letters here: nothing is typed.
+        t.bytes(b"\xe8\xc3\xa9")
+        t.type("x")
+        t.wait_for_row(24, h.REPEAT_PROMPT + "x")
+        t.keys("Enter")
+        h.wait_for_exit(t, 0)
+        everything = "\n".join(t.everything())
+        self.assertIn("il valore di 1500! e il seguente:", everything)
+        written = h.program_bytes(t)
+        self.assertIn(b"1500! e il seguente", written)
+        self.assertEqual([b for b in written if b >= 0x80], [])
 
     def test_latin1_locale_sends_and_reads_latin1(self):
-        with h.Tmux() as t:
-            self.run_25(t, "LOCPATH=%s LC_ALL=%s" % (self.locales, LATIN1))
-            # è, à and é typed as Latin-1 bytes are echoed as Latin-1 bytes.
-            t.bytes(b"\xe8\xe0\xe9")
-            t.wait_for_recorded(b"\xe8\xe0\xe9")
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
-            written = h.program_bytes(t)
-            self.assertIn((HEADING % "\xe8").encode("latin-1"), written)
-            self.assertNotIn(b"\xc3", written)  # no UTF-8
-            self.assertEqual(sorted({b for b in written if b >= 0x80}), [0xE0, 0xE8, 0xE9])
+        t = self.t
+        self.run_25("LOCPATH=%s LC_ALL=%s" % (self.locales, LATIN1))
+        # è, à and é typed as Latin-1 bytes are echoed as Latin-1 bytes.
+        t.bytes(b"\xe8\xe0\xe9")
+        t.wait_for_recorded(b"\xe8\xe0\xe9")
+        t.keys("Enter")
+        h.wait_for_exit(t, 0)
+        written = h.program_bytes(t)
+        self.assertIn((HEADING % "\xe8").encode("latin-1"), written)
+        self.assertNotIn(b"\xc3", written)  # no UTF-8
+        self.assertEqual(sorted({b for b in written if b >= 0x80}), [0xE0, 0xE8, 0xE9])
 
     def test_latin1_typed_letters_become_code_page_437_bytes(self):
         # With the output in a file the answers are written there as typed,
         # in the file's code page 437: è is 138.
-        with h.Tmux() as t:
-            self.run_25(t, "LOCPATH=%s LC_ALL=%s" % (self.locales, LATIN1), " >out.txt")
-            t.wait_until(lambda: self.read(t, "out.txt").endswith(b" ? "), "the repeat question")
-            t.bytes(b"\xe8")
-            t.wait_for_recorded(b"\xe8")
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
-            output = self.read(t, "out.txt")
-            self.assertIn(b"25! \x8a il seguente", output)  # the file format stays
-            self.assertTrue(output.endswith(b" ? \x8a\r\n"), output[-40:])
+        t = self.t
+        self.run_25("LOCPATH=%s LC_ALL=%s" % (self.locales, LATIN1), " >out.txt")
+        t.wait_until(lambda: t.file_bytes("out.txt").endswith(b" ? "), "the repeat question")
+        t.bytes(b"\xe8")
+        t.wait_for_recorded(b"\xe8")
+        t.keys("Enter")
+        h.wait_for_exit(t, 0)
+        output = t.file_bytes("out.txt")
+        self.assertIn(b"25! \x8a il seguente", output)  # the file format stays
+        self.assertTrue(output.endswith(b" ? \x8a\r\n"), output[-40:])
 
     def test_utf8_as_ever(self):
-        with h.Tmux() as t:
-            self.run_25(t, "LC_ALL=C.UTF-8")
-            t.bytes("è".encode())
-            t.wait_for_row(11, h.REPEAT_PROMPT + "è")
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
-            written = h.program_bytes(t)
-            self.assertIn((HEADING % "è").encode(), written)
-            self.assertEqual(written.count("è".encode()), 2)
+        t = self.t
+        self.run_25("LC_ALL=C.UTF-8")
+        t.bytes("è".encode())
+        t.wait_for_row(11, h.REPEAT_PROMPT + "è")
+        t.keys("Enter")
+        h.wait_for_exit(t, 0)
+        written = h.program_bytes(t)
+        self.assertIn((HEADING % "è").encode(), written)
+        self.assertEqual(written.count("è".encode()), 2)
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

@@ -9,38 +9,30 @@ import os
 import select
 import struct
 import subprocess
-import sys
 import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 QUERY = b"\x1bP$q q\x1b\\"
 ATTRIBUTES_QUERY = b"\x1b[c"
 ATTRIBUTES = b"\x1b[?64;1;2;6;9;15;18;21;22c"  # as xterm answers DA1
 
 
-class InTmux(unittest.TestCase):
+class InTmux(h.ScreenTest):
     def test_asks_types_nothing_and_resets(self):
-        with h.Tmux() as t:
-            t.record()
-            h.start(t, PROGRAM)
-            t.wait_for_recorded(QUERY + ATTRIBUTES_QUERY)
-            t.type("5")
-            t.wait_for_row(1, h.FIRST_PROMPT + "5")
-            t.keys("Enter")
-            t.wait_for_row(4, "N! = 120")
-            t.wait_for_row(9, h.REPEAT_PROMPT.rstrip())
-            t.keys("Enter")
-            h.wait_for_exit(t, 0)
-            written = t.recorded()
-            self.assertEqual(written.count(QUERY), 1)
-            end = written.rfind(b"[exit 0]")
-            self.assertIn(b"\x1b[0 q", written[:end])
-            self.assertNotIn(b"$r", written)  # no answer echoed by the shell either
+        t = self.t
+        t.record()
+        self.start_program()
+        t.wait_for_recorded(QUERY + ATTRIBUTES_QUERY)
+        h.type_answer(t, "5")
+        h.finish_small_road(t, "N! = 120", question_row=9)
+        written = t.recorded()
+        self.assertEqual(written.count(QUERY), 1)
+        end = written.rfind(b"[exit 0]")
+        self.assertIn(b"\x1b[0 q", written[:end])
+        self.assertNotIn(b"$r", written)  # no answer echoed by the shell either
 
 
 class Pty:
@@ -50,7 +42,7 @@ class Pty:
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         environment = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([PROGRAM], stdin=slave, stdout=slave, stderr=slave,
+        self.process = subprocess.Popen([h.PROGRAM], stdin=slave, stdout=slave, stderr=slave,
                                         env=environment, start_new_session=True)
         os.close(slave)
         self.output = b""
@@ -133,5 +125,4 @@ class AnsweringTerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

@@ -4,43 +4,33 @@ at its end with backspace-blank-backspace, a beep for the keys that would
 move the cursor, and the break key and exit statuses as anywhere else."""
 
 import math
-import os
 import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 sys.set_int_max_str_digits(0)
 
 
-
-
-class DumbTerminal(unittest.TestCase):
+class DumbTerminal(h.ScreenTest):
     def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-        self.before = self.t.stty()
+        super().setUp()
         self.t.record()
 
     def start(self, environment="TERM=dumb"):
-        h.start(self.t, environment + " " + PROGRAM, question=False)
+        self.start_program(environment + " ", question=False)
         self.t.wait_for_row(2, h.FIRST_PROMPT.rstrip())
-        self.pid = self.t.child_pid(os.path.basename(PROGRAM))
-        self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
+        self.pid = self.program_pid()
+        self.wait_for_raw_mode()
 
     def assert_ended(self, status):
-        rows = h.wait_for_exit(self.t, status)
-        self.assertEqual(self.t.stty(), self.before)
+        rows = self.assert_handed_back(status, settings_only=True)
         written = h.program_bytes(self.t)
         self.assertNotIn(b"\x1b", written)
         return rows, written
 
     def test_5_gives_120_as_lines(self):
         self.start()
-        self.t.type("5")
-        self.t.keys("Enter")
+        self.t.answer("5")
         self.t.wait_for_row(10, h.REPEAT_PROMPT.rstrip())
         self.t.keys("Enter")
         rows, written = self.assert_ended(0)
@@ -62,8 +52,7 @@ class DumbTerminal(unittest.TestCase):
 
     def test_backspace_takes_back_and_cursor_keys_beep(self):
         self.start()
-        self.t.type("12")
-        self.t.wait_for_row(2, h.FIRST_PROMPT + "12")
+        h.type_answer(self.t, "12", row=2)
         self.t.keys("BSpace")
         self.t.wait_for_row(2, h.FIRST_PROMPT + "1")
         self.assertIn(b"12\b \b", self.t.recorded())
@@ -80,8 +69,7 @@ class DumbTerminal(unittest.TestCase):
 
     def test_no_term_at_all_and_the_break_key(self):
         self.start("env -u TERM")
-        self.t.type("12")
-        self.t.wait_for_row(2, h.FIRST_PROMPT + "12")  # the break key drops keys not yet read
+        h.type_answer(self.t, "12", row=2)  # the break key drops keys not yet read
         self.t.keys("C-\\")
         self.t.wait_for_text(h.KEY_PROMPT)
         self.t.press_until_exit(self.pid, "x")
@@ -90,11 +78,9 @@ class DumbTerminal(unittest.TestCase):
 
     def test_a_paged_listing_and_a_second_pass_follow_as_lines(self):
         self.start()
-        self.t.type("1200")
-        self.t.keys("Enter")
+        self.t.answer("1200")
         self.t.wait_for_text("digita 222")
-        self.t.type("222")
-        self.t.keys("Enter")
+        self.t.answer("222")
         # The first page ends with 3 groups on its 38th row; a key shows the rest.
         digits = str(math.factorial(1200))
         head = len(digits) % 7 or 7
@@ -103,11 +89,9 @@ class DumbTerminal(unittest.TestCase):
         self.assertNotIn(b"      FINE", self.t.recorded())
         self.t.type("q")
         self.t.wait_for_text(h.REPEAT_LAST_LINE)
-        self.t.type("si")
-        self.t.keys("Enter")
+        self.t.answer("si")
         self.t.wait_for_row(25, h.FIRST_PROMPT.rstrip())
-        self.t.type("3")
-        self.t.keys("Enter")
+        self.t.answer("3")
         self.t.wait_for_text("N! = 6")
         self.t.keys("Enter")
         rows, written = self.assert_ended(0)
@@ -118,5 +102,4 @@ class DumbTerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

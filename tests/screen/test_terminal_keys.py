@@ -1,21 +1,13 @@
 """Keys of every group, as a terminal sends them, through the line editor of
 the first question: the echoed answer and the result show what each key did."""
 
-import os
-import sys
-import unittest
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
-
-PROGRAM = None
+import tmux_harness as h
 
 
-class Keys(unittest.TestCase):
+class Keys(h.ScreenTest):
     def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-        h.start(self.t, PROGRAM)
+        super().setUp()
+        self.start_program()
 
     def answer_row(self, typed):
         return self.t.wait_for_row(1, h.FIRST_PROMPT + typed)
@@ -31,7 +23,7 @@ class Keys(unittest.TestCase):
         self.t.bytes(b"\x1bOF")  # End in application mode
         self.t.keys("BSpace")  # 017|
         self.answer_row("017")
-        self.t.wait_until(lambda: self.t.cursor() == (1, h.ANSWER_COLUMN + 3), "the cursor after 017")
+        self.t.wait_for_cursor(1, h.ANSWER_COLUMN + 3, "the cursor after 017")
         h.finish_small_road(self.t, "N! = 355687428096000")
 
     def test_escape_word_moves_and_erase_to_end(self):
@@ -45,7 +37,7 @@ class Keys(unittest.TestCase):
         self.t.keys("Home", "C-Right")  # no next word: the end of the line
         self.t.keys("BSpace")  # "12"
         self.answer_row("12")
-        self.t.wait_until(lambda: self.t.cursor() == (1, h.ANSWER_COLUMN + 2), "the cursor after 12")
+        self.t.wait_for_cursor(1, h.ANSWER_COLUMN + 2, "the cursor after 12")
         h.finish_small_road(self.t, "N! = 479001600")
 
     def test_function_keys_are_ignored_and_other_keys_beep(self):
@@ -75,8 +67,7 @@ class Keys(unittest.TestCase):
         h.wait_for_exit(self.t, 0)
 
     def test_keys_typed_during_a_computation_wait_in_order(self):
-        self.t.type("2500")
-        self.t.keys("Enter")
+        self.t.answer("2500")
         self.t.wait_for_text("finché non compare la scritta FINE")
         # The paging answer, then keys that nothing reads until the repeat question.
         self.t.keys("Enter", "n", "o", "Left", "x")
@@ -88,5 +79,4 @@ class Keys(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

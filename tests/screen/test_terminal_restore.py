@@ -5,37 +5,18 @@ program drew it, and the shell's next output on the row after it."""
 
 import os
 import signal
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
-
-PROGRAM = None
+import tmux_harness as h
 
 
-class WaysOut(unittest.TestCase):
-    def setUp(self):
-        self.t = h.Tmux()
-        self.addCleanup(self.t.close)
-        self.before = self.t.stty()
-
-    def assert_handed_back(self, status):
-        rows = h.wait_for_exit(self.t, status)
-        self.assertEqual(self.t.stty(), self.before, self.t.describe())
-        self.assertTrue(self.t.wraps(), "autowrap left off\n" + self.t.describe())
-        self.assertTrue(self.t.cursor_visible(), "cursor left hidden\n" + self.t.describe())
-        self.assertEqual(self.t.display("#{alternate_on}"), "0")
-        return rows
-
+class WaysOut(h.ScreenTest):
     def start(self):
-        h.start(self.t, PROGRAM)
-        self.pid = self.t.child_pid(os.path.basename(PROGRAM))
+        self.start_program()
+        self.pid = self.program_pid()
 
     def test_normal_end(self):
         self.start()
-        self.t.type("5")
-        self.t.keys("Enter")
+        self.t.answer("5")
         self.t.wait_for_text(h.REPEAT_LAST_LINE)
         self.t.keys("Enter")
         rows = self.assert_handed_back(0)
@@ -47,8 +28,7 @@ class WaysOut(unittest.TestCase):
 
     def test_break_key_at_a_question(self):
         self.start()
-        self.t.type("12")
-        self.t.wait_for_row(1, h.FIRST_PROMPT + "12")  # the break drops keys not read yet
+        h.type_answer(self.t, "12")  # the break drops keys not read yet
         self.t.keys("C-\\")
         self.t.wait_for_row(2, h.KEY_PROMPT)
         self.t.press_until_exit(self.pid)
@@ -59,10 +39,9 @@ class WaysOut(unittest.TestCase):
     def test_sigterm_and_sighup_end_the_run_at_once(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):
-                self.t.run("clear")
+                self.t.clear()
                 self.start()
-                self.t.type("7")
-                self.t.wait_for_row(1, h.FIRST_PROMPT + "7")
+                h.type_answer(self.t, "7")
                 os.kill(self.pid, sig)
                 rows = self.assert_handed_back(128 + sig)
                 self.assertEqual(rows[0], h.FIRST_PROMPT + "7")
@@ -70,8 +49,7 @@ class WaysOut(unittest.TestCase):
 
     def test_sigquit_from_outside_restores_before_the_default_action(self):
         self.start()
-        self.t.type("8")
-        self.t.wait_for_row(1, h.FIRST_PROMPT + "8")
+        h.type_answer(self.t, "8")
         os.kill(self.pid, signal.SIGQUIT)
         rows = self.assert_handed_back(128 + signal.SIGQUIT)
         self.assertEqual(rows[0], h.FIRST_PROMPT + "8")
@@ -79,11 +57,10 @@ class WaysOut(unittest.TestCase):
     def test_output_into_a_pipe_that_closes(self):
         # The first prompt fills what head takes; the next output finds the
         # pipe closed: the run ends as after SIGTERM.
-        h.start(self.t, PROGRAM + " | head -c 5", question=False)
-        self.pid = self.t.child_pid(os.path.basename(PROGRAM))
-        self.t.wait_until(lambda: self.t.stty() != self.before, "raw mode")
-        self.t.type("5")
-        self.t.keys("Enter")
+        self.start_program(after=" | head -c 5", question=False)
+        self.pid = self.program_pid()
+        self.wait_for_raw_mode()
+        self.t.answer("5")
         self.t.wait_until(lambda: h.exited(self.pid), "the program to end")
         rows = self.assert_handed_back(0)  # the status of head, the pipeline's last
         self.assertTrue(rows[0].startswith("intro"), rows[0])  # head's bytes on the terminal
@@ -92,11 +69,10 @@ class WaysOut(unittest.TestCase):
     def test_failure_report_with_input_from_a_pipe(self):
         # Input ends at the first question: a failure report; the screen is a
         # terminal (wrap off, scroll region) even though no key is read.
-        h.start(self.t, "printf '' | " + PROGRAM, question=False)
+        self.start_program(before="printf '' | ", question=False)
         rows = self.assert_handed_back(62)
         self.assertIn("Input past end of file", "\n".join(rows))
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

@@ -3,14 +3,10 @@ with its final content, while the last row stays fixed. The oracle is
 Python's own factorial, not the program."""
 
 import math
-import os
 import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tmux_harness as h  # noqa: E402
+import tmux_harness as h
 
-PROGRAM = None
 sys.set_int_max_str_digits(0)  # 13500! has 49899 digits
 
 
@@ -26,15 +22,14 @@ def listed_rows(lines, n):
     return lines[starts[0] + 1:ends[0] + 1]
 
 
-class Scrollback(unittest.TestCase):
-    def run_listing(self, tmux, n, paging_offer):
-        h.start(tmux, PROGRAM)
-        tmux.type(str(n))
-        tmux.keys("Enter")
+class Scrollback(h.ScreenTest):
+    def run_listing(self, n, paging_offer):
+        self.start_program()
+        self.t.answer(str(n))
         if paging_offer:
-            tmux.wait_for_text("finché non compare la scritta FINE")
-            tmux.keys("Enter")  # the whole listing, no pauses
-        return tmux.wait_for_text(h.REPEAT_LAST_LINE, timeout=120)
+            self.t.wait_for_text("finché non compare la scritta FINE")
+            self.t.keys("Enter")  # the whole listing, no pauses
+        return self.t.wait_for_text(h.REPEAT_LAST_LINE, timeout=120)
 
     def check_digits(self, rows, n):
         expected = str(math.factorial(n))
@@ -48,32 +43,32 @@ class Scrollback(unittest.TestCase):
         self.assertTrue(all(len(r) == 77 for r in full[1:]), [r for r in full if len(r) != 77][:3])
 
     def test_13500_factorial_every_row_in_order(self):
-        with h.Tmux() as tmux:
-            screen = self.run_listing(tmux, 13500, paging_offer=True)
-            everything = tmux.history() + screen
-            self.check_digits(listed_rows(everything, 13500), 13500)
-            self.assertEqual(len(str(math.factorial(13500))), 49899)
-            self.assertTrue(any("49899" in line for line in screen), tmux.describe())
-            # Row 25 never moved: nothing of the listing reached it, and no
-            # copy of a window row appears twice in a row in the scrollback.
-            self.assertEqual(screen[24], "")
-            self.assertEqual(tmux.cursor()[0], 24)
-            tmux.keys("Enter")
-            h.wait_for_exit(tmux, 0)
+        t = self.t
+        screen = self.run_listing(13500, paging_offer=True)
+        everything = t.history() + screen
+        self.check_digits(listed_rows(everything, 13500), 13500)
+        self.assertEqual(len(str(math.factorial(13500))), 49899)
+        self.assertTrue(any("49899" in line for line in screen), t.describe())
+        # Row 25 never moved: nothing of the listing reached it, and no
+        # copy of a window row appears twice in a row in the scrollback.
+        self.assertEqual(screen[24], "")
+        self.assertEqual(t.cursor()[0], 24)
+        t.keys("Enter")
+        h.wait_for_exit(t, 0)
 
+    @h.pane_size(80, 24)
     def test_80x24_terminal_is_fully_usable(self):
-        with h.Tmux(width=80, height=24) as tmux:
-            screen = self.run_listing(tmux, 1000, paging_offer=False)
-            self.check_digits(listed_rows(tmux.history() + screen, 1000), 1000)
-            self.assertEqual(screen[23], h.REPEAT_PROMPT.rstrip())
-            self.assertEqual(screen[22], h.REPEAT_LAST_LINE)
-            tmux.type("no")
-            tmux.wait_for_row(24, h.REPEAT_PROMPT + "no")
-            tmux.keys("Enter")
-            rows = h.wait_for_exit(tmux, 0)
-            self.assertEqual(rows[-2], "[exit 0]")
+        t = self.t
+        screen = self.run_listing(1000, paging_offer=False)
+        self.check_digits(listed_rows(t.history() + screen, 1000), 1000)
+        self.assertEqual(screen[23], h.REPEAT_PROMPT.rstrip())
+        self.assertEqual(screen[22], h.REPEAT_LAST_LINE)
+        t.type("no")
+        t.wait_for_row(24, h.REPEAT_PROMPT + "no")
+        t.keys("Enter")
+        rows = h.wait_for_exit(t, 0)
+        self.assertEqual(rows[-2], "[exit 0]")
 
 
 if __name__ == "__main__":
-    PROGRAM = h.program_from_argv()
-    unittest.main()
+    h.main()

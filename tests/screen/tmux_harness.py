@@ -11,6 +11,11 @@ directory behind, and the next Tmux() ends that server and removes it.
 Waits poll capture-pane until a deadline and fail with the whole picture:
 the screen, the cursor, the history and the pane's terminal settings. The
 pane's programs run in the C.UTF-8 locale unless a test sets another.
+
+A test file holds only what is its own: its cases derive from ScreenTest
+(a server of their own per test, the terminal's settings from before the
+start, the checks that the terminal was handed back) and it ends with
+main(), which takes the program under test from the command line.
 """
 
 import atexit
@@ -27,10 +32,13 @@ import sys
 import tempfile
 import termios
 import time
+import unittest
 
 PROMPT = "$ "
 POLL_SECONDS = 0.02
 SCRATCH_PREFIX = "fattoriale-screen-"
+# The program under test, an absolute path: main() sets it.
+PROGRAM = None
 # The servers of this process that are not closed yet.
 _open_servers = set()
 
@@ -190,8 +198,19 @@ class Tmux:
 
     def run(self, command_line):
         """Types a command line into the pane's shell and presses Enter."""
-        self.type(command_line)
+        self.answer(command_line)
+
+    def answer(self, text):
+        """Types literal text and presses Enter: an answer to a question."""
+        self.type(text)
         self.keys("Enter")
+
+    def clear(self, first=None):
+        """Clears the screen from the shell, after the command line `first`
+        if there is one, and waits for the prompt alone at the top."""
+        self.run("clear" if first is None else first + "; clear")
+        self.wait_for(lambda rows: rows[0] == PROMPT.strip() and not any(rows[1:]),
+                      "a clear screen")
 
     def resize(self, width, height):
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
@@ -207,6 +226,11 @@ class Tmux:
 
     def recorded(self):
         with open(self.recording, "rb") as f:
+            return f.read()
+
+    def file_bytes(self, name):
+        """What a file in the scratch directory holds now."""
+        with open(self.path(name), "rb") as f:
             return f.read()
 
     def wait_for_recorded(self, data, timeout=15):
@@ -299,6 +323,10 @@ class Tmux:
         """Row `row` (from 1) reads exactly `text` (trailing blanks aside)."""
         return self.wait_for(lambda rows: rows[row - 1] == text.rstrip(),
                              "row %d to read %r" % (row, text), timeout)
+
+    def wait_for_cursor(self, row, column, what, timeout=15):
+        """The cursor at (row, column), both from 1."""
+        self.wait_until(lambda: self.cursor() == (row, column), what, timeout)
 
     def wait_for_prompt_after(self, marker, timeout=15):
         """The shell prompt back on a row below the row that holds `marker`."""
@@ -470,27 +498,51 @@ KEY_PROMPT = "Hit any key to return to system"
 REPEAT_PROMPT = " ? "
 
 
-def start(tmux, command, redirections="", question=True):
+def start(tmux, command, redirections="", question=True, echo_status=True):
     """Runs the program from the pane's shell, which then reports its exit
-    status on a row of its own as "[exit N]"; when `question` (the keys come
-    from the terminal), waits until the first question waits for its answer:
-    the cursor shown after the prompt."""
-    tmux.run('%s%s; echo "[exit $?]"' % (command, redirections))
+    status on a row of its own as "[exit N]" (unless not `echo_status`: for
+    a job that is to stop, as the shell would report as soon as it stops);
+    when `question` (the keys come from the terminal), waits until the first
+    question waits for its answer: the cursor shown after the prompt."""
+    tmux.run(command + redirections + ('; echo "[exit $?]"' if echo_status else ""))
     if question:
         tmux.wait_for_row(1, FIRST_PROMPT)
         tmux.wait_until(lambda: tmux.cursor() == (1, ANSWER_COLUMN) and tmux.cursor_visible(),
                         "the cursor shown after the first prompt")
 
 
-def finish_small_road(tmux, result_row, enter="Enter"):
+def type_answer(tmux, typed, row=1):
+    """Types `typed` at the first question, asked on row `row`, and waits
+    until the answer shows it: a key that depends on it may follow."""
+    tmux.type(typed)
+    return tmux.wait_for_row(row, FIRST_PROMPT + typed)
+
+
+def finish_small_road(tmux, result_row, enter="Enter", question_row=None):
     """Ends the answer to the first question with `enter`, waits for the
-    result on row 4 and the repeat question, answers it with an empty line
-    and waits for the normal end."""
+    result on row 4 and the repeat question (its prompt on `question_row`
+    too, when given), answers it with an empty line and waits for the normal
+    end."""
     tmux.keys(enter)
     tmux.wait_for_row(4, result_row)
     tmux.wait_for_text(REPEAT_LAST_LINE)
+    if question_row is not None:
+        tmux.wait_for_row(question_row, REPEAT_PROMPT.rstrip())
     tmux.keys(enter)
     wait_for_exit(tmux, 0)
+
+
+def wait_for_question_alone(tmux, typed="", what="the first question alone on the screen"):
+    """Row 1 holds the first question with `typed` as its answer so far, and
+    every other row is blank."""
+    line = (FIRST_PROMPT + typed).rstrip()
+    return tmux.wait_for(lambda rows: rows[0] == line and not any(rows[1:]), what)
+
+
+def elapsed_as_t(rows):
+    """The rows with the number of the elapsed-time row replaced by T."""
+    head, tail = "     tempo impiegato: ", " secondi"
+    return [head + "T" + tail if r.startswith(head) and r.endswith(tail) else r for r in rows]
 
 
 def program_bytes(tmux):
@@ -509,3 +561,82 @@ def program_bytes(tmux):
 def wait_for_exit(tmux, status):
     """The "[exit N]" row and the shell prompt after it."""
     return tmux.wait_for_prompt_after("[exit %d]" % status)
+
+
+# -- the test cases -------------------------------------------------------------
+def pane_size(width, height):
+    """Gives one ScreenTest case a pane of its own size instead of the class's
+    PANE_SIZE."""
+    def mark(test):
+        test.pane_size = (width, height)
+        return test
+    return mark
+
+
+class ScreenTest(unittest.TestCase):
+    """A case with a tmux server of its own, self.t, started before the case
+    and closed after it on every way out (its cleanup; Tmux itself sees to a
+    failure that skips the cleanups), with a pane of PANE_SIZE unless the
+    case is marked with pane_size(). self.before holds the pane terminal's
+    settings from before anything ran in it."""
+
+    PANE_SIZE = (80, 25)
+
+    def setUp(self):
+        width, height = getattr(getattr(self, self._testMethodName), "pane_size", self.PANE_SIZE)
+        self.t = Tmux(width=width, height=height)
+        self.addCleanup(self.t.close)
+        self.before = self.t.stty()
+
+    def start_program(self, before="", after="", question=True, echo_status=True):
+        """start() with the program under test between `before` (variables,
+        commands) and `after` (redirections, the rest of a pipeline)."""
+        start(self.t, before + PROGRAM, after, question=question, echo_status=echo_status)
+
+    def program_pid(self):
+        """The pid of the program under test, once it runs."""
+        return self.t.child_pid(os.path.basename(PROGRAM))
+
+    def wait_for_raw_mode(self, what="raw mode"):
+        """The program has taken the terminal: its settings are no longer the
+        ones of before the start."""
+        self.t.wait_until(lambda: self.t.stty() != self.before, what)
+
+    def assert_handed_back(self, status=None, settings_only=False):
+        """The terminal as the program found it: the settings of before the
+        start, autowrap on, the cursor shown and the normal screen, not the
+        alternate one (with `settings_only`, the settings alone). Given an
+        exit status, it first waits for the shell's "[exit N]" row and prompt;
+        it returns the screen."""
+        rows = self.t.screen() if status is None else wait_for_exit(self.t, status)
+        self.assertEqual(self.t.stty(), self.before,
+                         "terminal settings not given back\n" + self.t.describe())
+        if not settings_only:
+            self.assertTrue(self.t.wraps(), "autowrap left off\n" + self.t.describe())
+            self.assertTrue(self.t.cursor_visible(), "cursor left hidden\n" + self.t.describe())
+            self.assertEqual(self.t.display("#{alternate_on}"), "0",
+                             "alternate screen left on\n" + self.t.describe())
+        return rows
+
+    def assert_stopped(self, pid):
+        """The program's job has stopped, the shell says so, and the terminal
+        was handed back before the stop."""
+        self.t.wait_until(lambda: process_state(pid) == "T", "the program to stop")
+        self.t.wait_for_text("Stopped")
+        self.assert_handed_back()
+
+    def resume_with_fg(self, typed, raw):
+        """fg for the stopped program: it redraws its whole screen, the first
+        question with `typed` as its answer so far, and takes the terminal
+        settings `raw` again."""
+        self.t.run("fg")
+        wait_for_question_alone(self.t, typed, "the whole screen redrawn")
+        self.t.wait_until(lambda: self.t.stty() == raw, "raw mode again")
+
+
+def main():
+    """Runs the test file's cases on the program that its first argument
+    names (ctest passes its path; unittest options may follow)."""
+    global PROGRAM
+    PROGRAM = program_from_argv()
+    unittest.main(module="__main__")
