@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -194,11 +195,15 @@ void countCellSteps(benchmark::State& state) {
       cellSteps(largestN) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A sweep the CPU lacks is reported, naming what it needs, and not timed.
+bool runsHere(benchmark::State& state, EnginePath path) {
+  if (pathAvailable(path)) return true;
+  state.SkipWithError(("this CPU has no " + std::string(pathNeeds(path))).c_str());
+  return false;
+}
+
 void engineOnPath(benchmark::State& state, EnginePath path) {
-  if (path == EnginePath::vector && !vectorPathAvailable()) {
-    state.SkipWithError("this CPU has no AVX2 and FMA");
-    return;
-  }
+  if (!runsHere(state, path)) return;
   auto groups = std::make_unique<GroupArray>();
   // What the dialogue passes: a test of the keyboard's request flags.
   ConsoleHarness h;
@@ -214,15 +219,19 @@ void engineOnPath(benchmark::State& state, EnginePath path) {
   countCellSteps(state);
 }
 
-void ComputeFactorial(benchmark::State& state) {
-  engineOnPath(state, EnginePath::automatic);
-}
-BENCHMARK(ComputeFactorial)->Unit(benchmark::kMillisecond);
-
-void ComputeFactorialPortable(benchmark::State& state) {
-  engineOnPath(state, EnginePath::portable);
-}
-BENCHMARK(ComputeFactorialPortable)->Unit(benchmark::kMillisecond);
+// The engine as the program runs it, then each sweep forced.
+BENCHMARK_CAPTURE(engineOnPath, automatic, EnginePath::automatic)
+    ->Name("ComputeFactorial")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engineOnPath, portable, EnginePath::portable)
+    ->Name("ComputeFactorial/portable")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engineOnPath, avx2, EnginePath::avx2)
+    ->Name("ComputeFactorial/avx2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(engineOnPath, avx512, EnginePath::avx512)
+    ->Name("ComputeFactorial/avx512")
+    ->Unit(benchmark::kMillisecond);
 
 void ReferenceSweep(benchmark::State& state) {
   ConsoleHarness h;
@@ -267,6 +276,7 @@ BENCHMARK(GmpFactorialAndText)->Unit(benchmark::kMillisecond);
 // over the blocks. The pass multiplies by 1, so that it can run again and
 // again on the same cells: a sweep's cost does not depend on the factor.
 void LastPassOnPath(benchmark::State& state, EnginePath path) {
+  if (!runsHere(state, path)) return;
   auto work = std::make_unique<carrySave::WorkCells>();
   carrySave::startWork(*work);
   const carrySave::SweepBlock sweep = sweepFor(path);
@@ -285,15 +295,18 @@ void LastPassOnPath(benchmark::State& state, EnginePath path) {
       benchmark::Counter(blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void LastPass(benchmark::State& state) {
-  LastPassOnPath(state, EnginePath::automatic);
-}
-BENCHMARK(LastPass)->Unit(benchmark::kMicrosecond);
-
-void LastPassPortable(benchmark::State& state) {
-  LastPassOnPath(state, EnginePath::portable);
-}
-BENCHMARK(LastPassPortable)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LastPassOnPath, automatic, EnginePath::automatic)
+    ->Name("LastPass")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LastPassOnPath, portable, EnginePath::portable)
+    ->Name("LastPass/portable")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LastPassOnPath, avx2, EnginePath::avx2)
+    ->Name("LastPass/avx2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LastPassOnPath, avx512, EnginePath::avx512)
+    ->Name("LastPass/avx512")
+    ->Unit(benchmark::kMicrosecond);
 
 void ListingAndFigures(benchmark::State& state) {
   ConsoleHarness h(false, false);
