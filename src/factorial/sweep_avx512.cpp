@@ -4,7 +4,9 @@
 
 // GCC 12's AVX-512 intrinsics start some results from a deliberately
 // uninitialised register (_mm512_undefined_pd) and then warn about it where
-// they are inlined; the warnings stay on for our own lines.
+// they are inlined; the warnings stay on for our own lines. Those written as
+// macros when not optimising (roundscale) would carry such casts into our
+// lines: floor is a function in every build.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -23,14 +25,13 @@ __attribute__((target("avx512f"))) double sweepAvx512(double* cells, int first, 
   const __m512d b = _mm512_set1_pd(workBaseAsDouble);
   // Lane 7: the q of the cell under these sixteen.
   __m512i below = _mm512_castpd_si512(_mm512_set1_pd(carry));
-  constexpr int floorMode = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
   for (int j = first; j < end; j += 16) {
     double* const lowCells = cells + j;
     double* const highCells = lowCells + 8;
     const __m512d productLow = _mm512_mul_pd(_mm512_load_pd(lowCells), f);
     const __m512d productHigh = _mm512_mul_pd(_mm512_load_pd(highCells), f);
-    const __m512d qLow = _mm512_roundscale_pd(_mm512_mul_pd(productLow, r), floorMode);
-    const __m512d qHigh = _mm512_roundscale_pd(_mm512_mul_pd(productHigh, r), floorMode);
+    const __m512d qLow = _mm512_floor_pd(_mm512_mul_pd(productLow, r));
+    const __m512d qHigh = _mm512_floor_pd(_mm512_mul_pd(productHigh, r));
     const __m512d restLow = _mm512_fnmadd_pd(qLow, b, productLow);
     const __m512d restHigh = _mm512_fnmadd_pd(qHigh, b, productHigh);
     const __m512i qLowLanes = _mm512_castpd_si512(qLow);
