@@ -115,9 +115,9 @@ constexpr int roundUpToStep(int cells) {
 inline constexpr int workCapacity = roundUpToStep(lastFittingTop + 2);
 
 // Between two interruption checks a pass sweeps one block of 1024 cells:
-// measured 0.22 microseconds on the AVX2 sweep and 0.70 on the portable
-// one (the last pass for 13500, five blocks, in the benchmark), so a break
-// or pause request acts within a microsecond.
+// measured 0.06 microseconds on the AVX-512 sweep, 0.14 on the AVX2 one and
+// 0.41 on the portable one (the last pass for 13500, five blocks, in the
+// benchmark), so a break or pause request acts within a microsecond.
 inline constexpr int blockCells = 1024;
 static_assert(blockCells % cellsPerStep == 0);
 

@@ -2,16 +2,20 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-// GCC 12's AVX-512 intrinsics start some results from a deliberately
+// GCC 12's AVX-512 intrinsics (clang's do not) start some results from a deliberately
 // uninitialised register (_mm512_undefined_pd) and then warn about it where
 // they are inlined; the warnings stay on for our own lines. Those written as
 // macros when not optimising (roundscale) would carry such casts into our
 // lines: floor is a function in every build.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace fattoriale::carrySave {
 

@@ -219,20 +219,6 @@ void engineOnPath(benchmark::State& state, EnginePath path) {
   countCellSteps(state);
 }
 
-// The engine as the program runs it, then each sweep forced.
-BENCHMARK_CAPTURE(engineOnPath, automatic, EnginePath::automatic)
-    ->Name("ComputeFactorial")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engineOnPath, portable, EnginePath::portable)
-    ->Name("ComputeFactorial/portable")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engineOnPath, avx2, EnginePath::avx2)
-    ->Name("ComputeFactorial/avx2")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engineOnPath, avx512, EnginePath::avx512)
-    ->Name("ComputeFactorial/avx512")
-    ->Unit(benchmark::kMillisecond);
-
 void ReferenceSweep(benchmark::State& state) {
   ConsoleHarness h;
   auto groups = std::make_unique<GroupArray>();
@@ -295,18 +281,19 @@ void LastPassOnPath(benchmark::State& state, EnginePath path) {
       benchmark::Counter(blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(LastPassOnPath, automatic, EnginePath::automatic)
-    ->Name("LastPass")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LastPassOnPath, portable, EnginePath::portable)
-    ->Name("LastPass/portable")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LastPassOnPath, avx2, EnginePath::avx2)
-    ->Name("LastPass/avx2")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LastPassOnPath, avx512, EnginePath::avx512)
-    ->Name("LastPass/avx512")
-    ->Unit(benchmark::kMicrosecond);
+// The engine as the program runs it, then each sweep forced.
+const bool sweepsRegistered = [] {
+  for (EnginePath path :
+       {EnginePath::automatic, EnginePath::portable, EnginePath::avx2, EnginePath::avx512}) {
+    const std::string suffix =
+        path == EnginePath::automatic ? "" : "/" + std::string(pathName(path));
+    benchmark::RegisterBenchmark(("ComputeFactorial" + suffix).c_str(), engineOnPath, path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LastPass" + suffix).c_str(), LastPassOnPath, path)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void ListingAndFigures(benchmark::State& state) {
   ConsoleHarness h(false, false);
