@@ -1,6 +1,7 @@
 // fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
 
 #include "app/command_line.h"
+#include "app/descriptor_stream.h"
 #include "app/factorial_results.h"
 #include "console/console.h"
 #include "console/key_queue.h"
@@ -11,8 +12,6 @@
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
-
-#include <iostream>
 
 namespace {
 
@@ -48,14 +47,14 @@ int main(int argc, char** argv) {
   // First of all: a closed standard stream must not be taken by the next
   // descriptor opened, which would then read or write in its place.
   const fattoriale::ClosedStreams closed = fattoriale::openClosedStandardStreams();
-  // The help and the version fail on a closed standard output, as any write would.
-  if (closed.output) std::cout.setstate(std::ios::badbit);
   const auto choice = fattoriale::parseCommandLine(argc, argv);
-  if (const auto status = fattoriale::carryOutCommandLine(choice, std::cout, std::cerr)) {
-    return *status;
-  }
+  if (choice.action == fattoriale::CommandLineAction::run) return runProgram(closed);
   if (choice.action == fattoriale::CommandLineAction::printFactorials) {
     return fattoriale::printFactorials(choice.numbers, closed);
   }
-  return runProgram(closed);
+  fattoriale::DescriptorStream out(1);
+  fattoriale::DescriptorStream err(2);
+  // The help and the version fail on a closed standard output, as any write would.
+  if (closed.output) out.setstate(std::ios::badbit);
+  return fattoriale::carryOutCommandLine(choice, out, err).value_or(0);
 }

@@ -49,6 +49,7 @@ inline constexpr std::uint64_t reciprocalNumerator = powerOfTwoOver(89, workBase
 static_assert(reciprocalNumerator >= twoTo52 && reciprocalNumerator < twoTo53);
 inline constexpr double reciprocal =
     static_cast<double>(reciprocalNumerator) / 18'446'744'073'709'551'616.0 / 33'554'432.0;
+inline constexpr double workBaseAsDouble = static_cast<double>(workBase);
 
 // The digits of k! are at least 1 + the sum of floor(log10 i) for i <= k.
 constexpr int factorialDigitsAtLeast(std::uint64_t k) {
@@ -104,8 +105,9 @@ inline constexpr int lastSureTop = (resultDigitLimit - 1) / workDigits - 1;
 
 // A result that fits has a top cell of at least 1, so at most
 // 11 * top + 1 digits: its top is at most lastFittingTop. The next pass
-// writes up to one cell above it, rounded up to whole vector steps.
-inline constexpr int cellsPerStep = 8;
+// writes up to one cell above it, rounded up to whole steps of the widest
+// sweep (two registers of eight cells); the narrower ones divide it.
+inline constexpr int cellsPerStep = 16;
 inline constexpr int lastFittingTop = (resultDigitLimit - 1) / workDigits;
 constexpr int roundUpToStep(int cells) {
   return (cells + cellsPerStep - 1) / cellsPerStep * cellsPerStep;
@@ -113,14 +115,14 @@ constexpr int roundUpToStep(int cells) {
 inline constexpr int workCapacity = roundUpToStep(lastFittingTop + 2);
 
 // Between two interruption checks a pass sweeps one block of 1024 cells:
-// measured 0.22 microseconds on the vector sweep and 0.70 on the portable
-// one (the last pass for 13500, five blocks, in the benchmark), so a break
-// or pause request acts within a microsecond.
+// measured 0.06 microseconds on the AVX-512 sweep, 0.14 on the AVX2 one and
+// 0.41 on the portable one (the last pass for 13500, five blocks, in the
+// benchmark), so a break or pause request acts within a microsecond.
 inline constexpr int blockCells = 1024;
 static_assert(blockCells % cellsPerStep == 0);
 
 struct WorkCells {
-  alignas(32) std::array<double, workCapacity> cells;  // every cell above top is 0
+  alignas(64) std::array<double, workCapacity> cells;  // every cell above top is 0
   int top;
 };
 
@@ -129,12 +131,14 @@ void startWork(WorkCells& work);
 
 // Multiplies cells first..end-1, at most one block, by factor; carry is the
 // q of cell first - 1 (0 for cell 0). Returns the q of cell end - 1. The
-// vector sweep needs first and end in whole steps of cellsPerStep and a CPU
-// with AVX2 and FMA. Both give the same cells.
+// vector sweeps need first and end in whole steps of cellsPerStep and a CPU
+// with their instructions (AVX2 and FMA, or AVX-512F: see cpu_features.h).
+// All give the same cells. Where the CPU family has no such instructions
+// they run the portable sweep.
 using SweepBlock = double (*)(double* cells, int first, int end, double factor, double carry);
 double sweepPortable(double* cells, int first, int end, double factor, double carry);
-double sweepVector(double* cells, int first, int end, double factor, double carry);
-bool vectorSweepAvailable();
+double sweepAvx2(double* cells, int first, int end, double factor, double carry);
+double sweepAvx512(double* cells, int first, int end, double factor, double carry);
 
 // After the sweep: moves the top up when the pass filled the cell above it;
 // false when the result no longer fits in the group array.

@@ -23,15 +23,6 @@ static_assert(UINT64_MAX / carrySave::workBase > 10 * powersOfTen.back());
 
 }  // namespace
 
-bool vectorPathAvailable() {
-  return carrySave::vectorSweepAvailable();
-}
-
-carrySave::SweepBlock sweepFor(EnginePath path) {
-  if (path != EnginePath::portable && vectorPathAvailable()) return &carrySave::sweepVector;
-  return &carrySave::sweepPortable;
-}
-
 void copyOut(const carrySave::WorkCells& work, GroupArray& groups) {
   std::uint64_t carry = 0;
   std::uint64_t pending = 0;

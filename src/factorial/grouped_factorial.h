@@ -3,6 +3,7 @@
 #include <array>
 
 #include "factorial/carry_save_sweep.h"
+#include "factorial/sweep_choice.h"
 
 namespace fattoriale {
 
@@ -11,19 +12,14 @@ struct GroupArray {
   static constexpr int capacity = 7201;  // indices 0 to 7200
   static constexpr double groupBase = 10'000'000;
   static constexpr int groupWidth = 7;
-  std::array<double, capacity> cells{};
+  // Not zeroed: the engine writes every cell up to the top, and nothing reads
+  // above it. Zeroing 57 KB would fault in 14 pages before the first prompt.
+  std::array<double, capacity> cells;
   double top = 0;  // index of the most significant cell in use
 };
 static_assert(GroupArray::capacity * GroupArray::groupWidth == carrySave::resultDigitLimit);
 
 enum class EngineResult { complete, outOfCells };
-
-// Which sweep runs the passes: automatic takes the vector one when the CPU
-// has it. Tests force each; vector on a CPU without it runs the portable one.
-enum class EnginePath { automatic, portable, vector };
-
-bool vectorPathAvailable();
-carrySave::SweepBlock sweepFor(EnginePath path);
 
 // The result into the groups: one exact carry sweep, then the digits
 // regrouped by seven. Cells above the new top carry no meaning: they may

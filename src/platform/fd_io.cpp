@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -13,16 +17,37 @@
 namespace fattoriale {
 namespace {
 
-// A blocking pipe or terminal that select calls writable takes PIPE_BUF bytes
-// without blocking, not always more: a bigger write could hold the program
-// in it while the run must end. A regular file or a descriptor opened
-// non-blocking never holds a write, so it takes the whole buffer at once.
-std::size_t pieceSizeFor(int fd) {
+// How a file takes a write. A regular file or a memory device (/dev/null,
+// /dev/zero, /dev/full) never holds one: it takes the whole buffer at once,
+// or fails, so it needs no wait before. A descriptor opened non-blocking takes
+// what fits and says EAGAIN for the rest. A blocking pipe or terminal that
+// select calls writable takes PIPE_BUF bytes without blocking, not always
+// more: a bigger write could hold the program in it while the run must end.
+struct WriteManner {
+  bool waitFirst;
+  std::size_t pieceSize;
+};
+
+bool isMemoryDevice(const struct stat& status) {
+#ifdef __linux__
+  // Major 1 is Linux's memory devices: 3 null, 5 zero, 7 full.
+  const unsigned minorNumber = minor(status.st_rdev);
+  return S_ISCHR(status.st_mode) && major(status.st_rdev) == 1 &&
+         (minorNumber == 3 || minorNumber == 5 || minorNumber == 7);
+#else
+  (void)status;
+  return false;
+#endif
+}
+
+WriteManner writeMannerOf(int fd) {
   struct stat status {};
+  if (::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || isMemoryDevice(status))) {
+    return {false, SIZE_MAX};
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   const bool nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
-  const bool regularFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  return nonBlocking || regularFile ? SIZE_MAX : PIPE_BUF;
+  return {true, nonBlocking ? SIZE_MAX : PIPE_BUF};
 }
 
 timeval graceTime() {
@@ -57,10 +82,10 @@ Wait waitUntilWritable(int fd, int endFd, bool ending) {
 }  // namespace
 
 WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
-  const std::size_t pieceSize = pieceSizeFor(fd);
+  const WriteManner manner = writeMannerOf(fd);
   bool ending = false;
   while (!bytes.empty()) {
-    switch (waitUntilWritable(fd, endFd, ending)) {
+    switch (manner.waitFirst ? waitUntilWritable(fd, endFd, ending) : Wait::writable) {
       case Wait::writable:
         break;
       case Wait::endNoticed:
@@ -72,7 +97,7 @@ WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
         if (errno == EINTR) continue;
         return {WriteOutcome::failed, errno};
     }
-    const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), pieceSize));
+    const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), manner.pieceSize));
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -92,12 +92,18 @@ void onFatal(int signal) {
   raise(signal);
 }
 
-bool ignoredAtStart(int signal) {
-  struct sigaction current {};
-  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+// The signals whose handler is ours, so that removing them takes one call
+// each. Only the main thread installs and removes.
+sigset_t& installedSignals() {
+  static sigset_t installed = [] {
+    sigset_t none;
+    sigemptyset(&none);
+    return none;
+  }();
+  return installed;
 }
 
-void setHandler(int signal, void (*handler)(int), int flags) {
+struct sigaction handlerAction(void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   // One handler at a time: a stop must not land inside the continue that
@@ -106,7 +112,27 @@ void setHandler(int signal, void (*handler)(int), int flags) {
   for (int s : alwaysCaught) sigaddset(&action.sa_mask, s);
   for (int s : terminalCaught) sigaddset(&action.sa_mask, s);
   action.sa_flags = flags;  // no SA_RESTART: a blocked read returns, so requests are seen
+  return action;
+}
+
+void setHandler(int signal, void (*handler)(int), int flags) {
+  const struct sigaction action = handlerAction(handler, flags);
   sigaction(signal, &action, nullptr);
+}
+
+// Our handler in one call, the previous action coming back; one that was
+// ignored (under nohup, say) is put back when keepIgnored. The caller blocks
+// the signal meanwhile: on the way back to ignored, one that came in between
+// is dropped instead of reaching our handler.
+void takeSignal(int signal, void (*handler)(int), int flags, bool keepIgnored) {
+  const struct sigaction action = handlerAction(handler, flags);
+  struct sigaction previous {};
+  if (sigaction(signal, &action, &previous) != 0) return;
+  if (keepIgnored && previous.sa_handler == SIG_IGN) {
+    sigaction(signal, &previous, nullptr);
+  } else {
+    sigaddset(&installedSignals(), signal);
+  }
 }
 
 void setIgnored(int signal) {
@@ -128,13 +154,6 @@ void setDefault(int signal) {
 // stop request: the stop was dropped (a job with no shell to continue it).
 bool stopHappened() {
   return signalNotes().continued.load() || signalNotes().stopRequested.load();
-}
-
-// Our handler back to the default action; a signal left ignored stays so.
-void removeHandler(int signal) {
-  struct sigaction current {};
-  if (sigaction(signal, nullptr, &current) != 0) return;
-  if (current.sa_handler == onSignal || current.sa_handler == onFatal) setDefault(signal);
 }
 
 const sigset_t& terminalSignals() {
@@ -170,25 +189,39 @@ void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool termin
   wakeDescriptor.store(pipes.wakeFd);
   endDescriptor.store(pipes.endFd);
   restoreInUse.store(restore);
-  for (int s : alwaysCaught) {
-    if (!ignoredAtStart(s)) setHandler(s, onSignal, 0);
+  // Every signal taken here is held back until its action is settled.
+  sigset_t taken;
+  sigset_t previousMask;
+  sigemptyset(&taken);
+  for (int s : alwaysCaught) sigaddset(&taken, s);
+  if (terminalInUse) {
+    for (int s : terminalCaught) sigaddset(&taken, s);
+    forEachFatalSignal([&](int s) { sigaddset(&taken, s); });
   }
-  if (!terminalInUse) return;
-  for (int s : terminalCaught) {
-    // Resizes and continues are always ours to see; a stop or a closed pipe
-    // that was ignored stays ignored.
-    const bool mayBeIgnored = s == SIGPIPE || s == SIGTSTP;
-    if (!mayBeIgnored || !ignoredAtStart(s)) setHandler(s, onSignal, 0);
+  pthread_sigmask(SIG_BLOCK, &taken, &previousMask);
+  for (int s : alwaysCaught) takeSignal(s, onSignal, 0, true);
+  if (terminalInUse) {
+    for (int s : terminalCaught) {
+      // Resizes and continues are always ours to see; a stop or a closed pipe
+      // that was ignored stays ignored.
+      takeSignal(s, onSignal, 0, s == SIGPIPE || s == SIGTSTP);
+    }
+    forEachFatalSignal(
+        [](int s) { takeSignal(s, onFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER), true); });
   }
-  forEachFatalSignal([](int s) {
-    if (!ignoredAtStart(s)) setHandler(s, onFatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
-  });
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 void removeSignalHandlers() {
-  for (int s : alwaysCaught) removeHandler(s);
-  for (int s : terminalCaught) removeHandler(s);
-  forEachFatalSignal(removeHandler);
+  // The default action for each signal we took, whatever it holds now (a
+  // fatal signal's handler may have reset itself already).
+  const auto backToDefault = [](int s) {
+    if (sigismember(&installedSignals(), s) == 1) setDefault(s);
+  };
+  for (int s : alwaysCaught) backToDefault(s);
+  for (int s : terminalCaught) backToDefault(s);
+  forEachFatalSignal(backToDefault);
+  sigemptyset(&installedSignals());
   restoreInUse.store(nullptr);
   wakeDescriptor.store(-1);
   endDescriptor.store(-1);

@@ -6,18 +6,31 @@
 namespace fattoriale {
 namespace {
 
+// Both ends non-blocking and closed on exec: in one call where pipe2 exists
+// (it is missing on macOS), in five more elsewhere.
+#ifdef __linux__
+bool openPipe(int ends[2]) {
+  return ::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0;
+}
+#else
 void makeNonBlockingAndPrivate(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+bool openPipe(int ends[2]) {
+  if (::pipe(ends) != 0) return false;
+  makeNonBlockingAndPrivate(ends[0]);
+  makeNonBlockingAndPrivate(ends[1]);
+  return true;
+}
+#endif
+
 }  // namespace
 
 WakePipe::WakePipe() {
   int ends[2];
-  if (::pipe(ends) != 0) return;  // pipe2 is missing on macOS
-  makeNonBlockingAndPrivate(ends[0]);
-  makeNonBlockingAndPrivate(ends[1]);
+  if (!openPipe(ends)) return;
   readFd_ = ends[0];
   writeFd_ = ends[1];
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -194,11 +195,15 @@ void countCellSteps(benchmark::State& state) {
       cellSteps(largestN) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A sweep the CPU lacks is reported, naming what it needs, and not timed.
+bool runsHere(benchmark::State& state, EnginePath path) {
+  if (pathAvailable(path)) return true;
+  state.SkipWithError(("this CPU has no " + std::string(pathNeeds(path))).c_str());
+  return false;
+}
+
 void engineOnPath(benchmark::State& state, EnginePath path) {
-  if (path == EnginePath::vector && !vectorPathAvailable()) {
-    state.SkipWithError("this CPU has no AVX2 and FMA");
-    return;
-  }
+  if (!runsHere(state, path)) return;
   auto groups = std::make_unique<GroupArray>();
   // What the dialogue passes: a test of the keyboard's request flags.
   ConsoleHarness h;
@@ -213,16 +218,6 @@ void engineOnPath(benchmark::State& state, EnginePath path) {
     state.SkipWithError("the engine and the plain sweep disagree");
   countCellSteps(state);
 }
-
-void ComputeFactorial(benchmark::State& state) {
-  engineOnPath(state, EnginePath::automatic);
-}
-BENCHMARK(ComputeFactorial)->Unit(benchmark::kMillisecond);
-
-void ComputeFactorialPortable(benchmark::State& state) {
-  engineOnPath(state, EnginePath::portable);
-}
-BENCHMARK(ComputeFactorialPortable)->Unit(benchmark::kMillisecond);
 
 void ReferenceSweep(benchmark::State& state) {
   ConsoleHarness h;
@@ -267,6 +262,7 @@ BENCHMARK(GmpFactorialAndText)->Unit(benchmark::kMillisecond);
 // over the blocks. The pass multiplies by 1, so that it can run again and
 // again on the same cells: a sweep's cost does not depend on the factor.
 void LastPassOnPath(benchmark::State& state, EnginePath path) {
+  if (!runsHere(state, path)) return;
   auto work = std::make_unique<carrySave::WorkCells>();
   carrySave::startWork(*work);
   const carrySave::SweepBlock sweep = sweepFor(path);
@@ -285,15 +281,19 @@ void LastPassOnPath(benchmark::State& state, EnginePath path) {
       benchmark::Counter(blocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void LastPass(benchmark::State& state) {
-  LastPassOnPath(state, EnginePath::automatic);
-}
-BENCHMARK(LastPass)->Unit(benchmark::kMicrosecond);
-
-void LastPassPortable(benchmark::State& state) {
-  LastPassOnPath(state, EnginePath::portable);
-}
-BENCHMARK(LastPassPortable)->Unit(benchmark::kMicrosecond);
+// The engine as the program runs it, then each sweep forced.
+const bool sweepsRegistered = [] {
+  for (EnginePath path :
+       {EnginePath::automatic, EnginePath::portable, EnginePath::avx2, EnginePath::avx512}) {
+    const std::string suffix =
+        path == EnginePath::automatic ? "" : "/" + std::string(pathName(path));
+    benchmark::RegisterBenchmark(("ComputeFactorial" + suffix).c_str(), engineOnPath, path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LastPass" + suffix).c_str(), LastPassOnPath, path)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void ListingAndFigures(benchmark::State& state) {
   harness::ListingHarness h(false, false);

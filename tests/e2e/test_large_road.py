@@ -10,6 +10,12 @@ from transcript import (CRLF, first_question, large_road, listing, masked, pagin
 WAIT = b"attendere, prego" + CRLF
 
 
+def listed_digits(output: bytes) -> bytes:
+    """The digits of an unpaged listing, from its heading to FINE."""
+    body = output.split(b"! \x8a il seguente:\r\n\r\n", 1)[1].split(b"      FINE ")[0]
+    return body.replace(CRLF, b"").lstrip(b" ")
+
+
 class LargeRoad(unittest.TestCase):
     def test_25_follows_the_worked_road(self):
         output, status, _ = run(b"25\r\n\r\n")
@@ -74,8 +80,7 @@ class LargeRoad(unittest.TestCase):
     def test_13500_holds_every_digit_and_the_figures(self):
         output, status, _ = run(b"13500\r\n\r\n\r\n", timeout=300)
         self.assertEqual(status, 0)
-        body = output.split(b"! \x8a il seguente:\r\n\r\n", 1)[1].split(b"      FINE ")[0]
-        self.assertEqual(body.replace(CRLF, b"").lstrip(b" "), str(math.factorial(13500)).encode())
+        self.assertEqual(listed_digits(output), str(math.factorial(13500)).encode())
         self.assertEqual(masked(output), first_question(b"13500") + CRLF
                          + paging_offer(13500, b"") + CRLF + WAIT
                          + large_road(13500, digits=49899, zeros=3373))
@@ -129,6 +134,18 @@ class PauseKeysFromLineEnds(unittest.TestCase):
                 self.assertEqual(masked(output), first_question(b"%d" % n) + CRLF
                                  + paging_offer(n, offer_answer) + CRLF + rest())
                 self.assertEqual(status, 0)
+
+    def test_every_sweep_the_environment_names_gives_the_same_digits(self):
+        # A sweep this CPU lacks and a name the program does not know both run
+        # the automatic choice, never an illegal instruction.
+        expected = str(math.factorial(13500)).encode()
+        for value in ["portable", "avx2", "avx512", "", "automatic", "AVX512", "sse9"]:
+            with self.subTest(value):
+                output, status, _ = run(b"13500\r\n\r\n\r\n", timeout=300,
+                                        env={"FATTORIALE_SWEEP": value})
+                self.assertEqual(status, 0)
+                self.assertEqual(listed_digits(output), expected)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -27,9 +27,10 @@ MODULE = b" of module FATTOR   at address "
 ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")
 
 
-def run(stdin: bytes, timeout: float = 120):
-    """Returns (stdout, exit status, stderr)."""
-    done = subprocess.run([PROGRAM], input=stdin, capture_output=True, timeout=timeout)
+def run(stdin: bytes, timeout: float = 120, env: dict | None = None):
+    """Returns (stdout, exit status, stderr); env adds to the environment."""
+    done = subprocess.run([PROGRAM], input=stdin, capture_output=True, timeout=timeout,
+                          env={**os.environ, **env} if env else None)
     return done.stdout, done.returncode, done.stderr
 
 

@@ -1,20 +1,27 @@
 // The engine's digits against GMP's factorial, an implementation that shares
-// nothing with it: every N from 19 to 13500 on both sweeps, and the whole
-// engine for fractional N and a spread of whole ones.
+// nothing with it: every N from 19 to 13500 on every sweep the CPU has, and
+// the whole engine for fractional N and a spread of whole ones. A sweep the
+// CPU lacks is skipped, naming what it needs.
 
 #include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "factorial/grouped_factorial.h"
 
 namespace fattoriale {
+
+// Test names and failures name the sweep (found by argument-dependent lookup).
+void PrintTo(EnginePath path, std::ostream* out) {
+  *out << pathName(path);
+}
+
 namespace {
 
 constexpr auto noCheck = [] {};
@@ -70,15 +77,7 @@ void expectEqual(const GroupArray& groups, const Integer& factorial, double n) {
   }
 }
 
-bool sameCells(const GroupArray& a, const GroupArray& b) {
-  if (a.top != b.top) return false;
-  for (int j = 0; j <= a.top; ++j) {
-    if (a.cells[static_cast<std::size_t>(j)] != b.cells[static_cast<std::size_t>(j)]) return false;
-  }
-  return true;
-}
-
-// Every N of a range: the passes of both sweeps run on from 19 as the engine
+// Every N of a range on one sweep: the passes run on from 19 as the engine
 // runs them, and after each pass the groups they would give are checked
 // against GMP's factorial, grown by one factor a step.
 struct NRange {
@@ -90,77 +89,93 @@ void PrintTo(const NRange& range, std::ostream* out) {
   *out << range.first << " to " << range.last;
 }
 
-class EveryN : public ::testing::TestWithParam<NRange> {};
-
-TEST_P(EveryN, BothSweepsGiveTheFactorialAfterEveryPass) {
-  const NRange range = GetParam();
-  struct Sweep {
-    carrySave::SweepBlock block;
-    std::unique_ptr<carrySave::WorkCells> work = std::make_unique<carrySave::WorkCells>();
-    std::unique_ptr<GroupArray> groups = std::make_unique<GroupArray>();
-  };
-  std::vector<Sweep> sweeps;
-  sweeps.push_back({&carrySave::sweepPortable});
-  if (carrySave::vectorSweepAvailable()) {
-    sweeps.push_back({&carrySave::sweepVector});
-  } else {
-    std::cout << "This CPU has no AVX2 and FMA: the vector sweep is not checked.\n";
+// A sweep the CPU cannot run is skipped, naming what it lacks.
+void skipUnlessAvailable(EnginePath path) {
+  if (!pathAvailable(path)) {
+    GTEST_SKIP() << "this CPU has no " << pathNeeds(path) << ": the " << pathName(path)
+                 << " sweep is not checked";
   }
-  for (Sweep& sweep : sweeps) carrySave::startWork(*sweep.work);
+}
+
+using SweepAndRange = std::tuple<EnginePath, NRange>;
+
+class EveryN : public ::testing::TestWithParam<SweepAndRange> {
+ protected:
+  void SetUp() override { skipUnlessAvailable(std::get<EnginePath>(GetParam())); }
+};
+
+TEST_P(EveryN, TheSweepGivesTheFactorialAfterEveryPass) {
+  const auto [path, range] = GetParam();
+  const carrySave::SweepBlock sweep = sweepFor(path);
+  auto work = std::make_unique<carrySave::WorkCells>();
+  auto groups = std::make_unique<GroupArray>();
+  carrySave::startWork(*work);
   Integer factorial;
   mpz_fac_ui(factorial.value, static_cast<unsigned long>(range.first) - 1);
 
   for (double factor = 19; factor <= range.last; factor += 1) {
-    for (Sweep& sweep : sweeps) {
-      ASSERT_TRUE(carrySave::runPass(*sweep.work, sweep.block, factor, noCheck)) << factor;
-    }
+    ASSERT_TRUE(carrySave::runPass(*work, sweep, factor, noCheck)) << factor;
     if (factor < range.first) continue;
     mpz_mul_ui(factorial.value, factorial.value, static_cast<unsigned long>(factor));
-    for (Sweep& sweep : sweeps) copyOut(*sweep.work, *sweep.groups);
-    ASSERT_TRUE(sameCells(*sweeps.front().groups, *sweeps.back().groups))
-        << "the sweeps differ at " << factor;
-    expectEqual(*sweeps[0].groups, factorial, factor);
+    copyOut(*work, *groups);
+    expectEqual(*groups, factorial, factor);
     if (HasFailure()) return;
   }
 }
 
-std::string rangeName(const ::testing::TestParamInfo<NRange>& range) {
-  return "From" + std::to_string(static_cast<int>(range.param.first)) + "To" +
-         std::to_string(static_cast<int>(range.param.last));
+std::string sweepAndRangeName(const ::testing::TestParamInfo<SweepAndRange>& info) {
+  const auto& [path, range] = info.param;
+  return std::string(pathName(path)) + "From" + std::to_string(static_cast<int>(range.first)) +
+         "To" + std::to_string(static_cast<int>(range.last));
 }
 
 // Ranges of about the same work, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(ComputeFactorialOracle, EveryN,
-                         ::testing::Values(NRange{19, 5000}, NRange{5001, 7500}, NRange{7501, 9300},
-                                           NRange{9301, 10700}, NRange{10701, 11900},
-                                           NRange{11901, 12750}, NRange{12751, 13500}),
-                         rangeName);
+INSTANTIATE_TEST_SUITE_P(
+    ComputeFactorialOracle, EveryN,
+    ::testing::Combine(::testing::ValuesIn(everySweep),
+                       ::testing::Values(NRange{19, 5000}, NRange{5001, 7500}, NRange{7501, 9300},
+                                         NRange{9301, 10700}, NRange{10701, 11900},
+                                         NRange{11901, 12750}, NRange{12751, 13500})),
+    sweepAndRangeName);
 
-void expectEngineExact(GroupArray& groups, double n) {
+void expectEngineExact(EnginePath path, GroupArray& groups, double n) {
   Integer factorial;
   mpz_fac_ui(factorial.value, static_cast<unsigned long>(std::floor(n)));
-  for (EnginePath path : {EnginePath::vector, EnginePath::portable, EnginePath::automatic}) {
-    ASSERT_EQ(computeFactorialWith(path, groups, n, noCheck), EngineResult::complete) << n;
-    expectEqual(groups, factorial, n);
-  }
+  ASSERT_EQ(computeFactorialWith(path, groups, n, noCheck), EngineResult::complete) << n;
+  expectEqual(groups, factorial, n);
 }
 
-TEST(ComputeFactorialOracle, FractionalNStopsAtItsWholePart) {
+class WholeEngine : public ::testing::TestWithParam<EnginePath> {
+ protected:
+  void SetUp() override { skipUnlessAvailable(GetParam()); }
+};
+
+TEST_P(WholeEngine, FractionalNStopsAtItsWholePart) {
   auto groups = std::make_unique<GroupArray>();
   for (double n : {19.5, 20.5, 21.25, 22.75, 1000.5, 4321.999, 13499.5}) {
-    expectEngineExact(*groups, n);
+    expectEngineExact(GetParam(), *groups, n);
   }
 }
 
-TEST(ComputeFactorialOracle, TheWholeEngineForASpreadOfN) {
+TEST_P(WholeEngine, GivesTheFactorialForASpreadOfN) {
   auto groups = std::make_unique<GroupArray>();
   // The thresholds of the dialogue, the largest N, and sizes around whole
   // blocks of the sweep.
   for (double n : {19.0, 100.0, 1139.0, 1140.0, 2000.0, 2001.0, 2550.0, 5170.0, 7777.0, 9830.0,
                    13500.0, 13622.0, 20.0}) {
-    expectEngineExact(*groups, n);
+    expectEngineExact(GetParam(), *groups, n);
   }
 }
+
+std::string sweepName(const ::testing::TestParamInfo<EnginePath>& sweep) {
+  return std::string(pathName(sweep.param));
+}
+
+// The automatic choice among them, whichever it is on this CPU.
+INSTANTIATE_TEST_SUITE_P(ComputeFactorialOracle, WholeEngine,
+                         ::testing::Values(EnginePath::portable, EnginePath::avx2,
+                                           EnginePath::avx512, EnginePath::automatic),
+                         sweepName);
 
 }  // namespace
 }  // namespace fattoriale

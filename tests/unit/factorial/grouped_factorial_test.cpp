@@ -1,14 +1,24 @@
 #include "factorial/grouped_factorial.h"
 
+#include "factorial/cpu_features.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fattoriale {
+
+// Test names and failures name the sweep (found by argument-dependent lookup).
+void PrintTo(EnginePath path, std::ostream* out) {
+  *out << pathName(path);
+}
+
 namespace {
 
 constexpr auto noCheck = [] {};
@@ -19,17 +29,6 @@ std::vector<double> cellsFromTop(const GroupArray& groups) {
   for (int j = static_cast<int>(groups.top); j >= 0; --j)
     cells.push_back(groups.cells[static_cast<std::size_t>(j)]);
   return cells;
-}
-
-// Every path this CPU can run, each forced.
-std::vector<EnginePath> forcedPaths() {
-  std::vector<EnginePath> paths{EnginePath::portable};
-  if (vectorPathAvailable()) paths.push_back(EnginePath::vector);
-  return paths;
-}
-
-std::string pathName(EnginePath path) {
-  return path == EnginePath::vector ? "vector path" : "portable path";
 }
 
 // The array's value modulo a prime, and the factorial's, formed apart.
@@ -55,7 +54,19 @@ struct EngineCase {
   std::vector<double> cells;  // from the top down
 };
 
-TEST(ComputeFactorial, GivesTheWorkedExamplesOnEveryPath) {
+// Each sweep forced, on a CPU that has it; one it lacks is skipped, naming
+// what it needs.
+class OnEverySweep : public ::testing::TestWithParam<EnginePath> {
+ protected:
+  void SetUp() override {
+    if (!pathAvailable(GetParam())) {
+      GTEST_SKIP() << "this CPU has no " << pathNeeds(GetParam()) << ": the "
+                   << pathName(GetParam()) << " sweep is not tested";
+    }
+  }
+};
+
+TEST_P(OnEverySweep, GivesTheWorkedExamples) {
   const EngineCase cases[] = {
       {18.5, 1, {640237370, 5728000}},  // no pass: the seed split, 18!
       {19, 2, {1216, 4510040, 8832000}},
@@ -65,83 +76,184 @@ TEST(ComputeFactorial, GivesTheWorkedExamplesOnEveryPath) {
       // 30! = 265252859812191058636308480000000
       {30, 4, {26525, 2859812, 1910586, 3630848, 0}},
   };
-  for (EnginePath path : forcedPaths()) {
-    auto groups = std::make_unique<GroupArray>();
-    for (const EngineCase& c : cases) {
-      ASSERT_EQ(computeFactorialWith(path, *groups, c.n, noCheck), EngineResult::complete);
-      EXPECT_EQ(groups->top, c.top) << c.n << ", " << pathName(path);
-      EXPECT_EQ(cellsFromTop(*groups), c.cells) << c.n << ", " << pathName(path);
-    }
+  auto groups = std::make_unique<GroupArray>();
+  for (const EngineCase& c : cases) {
+    ASSERT_EQ(computeFactorialWith(GetParam(), *groups, c.n, noCheck), EngineResult::complete);
+    EXPECT_EQ(groups->top, c.top) << c.n;
+    EXPECT_EQ(cellsFromTop(*groups), c.cells) << c.n;
   }
 }
 
-TEST(ComputeFactorial, FillsTheArrayForTheLargestAcceptedN) {
-  std::vector<std::unique_ptr<GroupArray>> results;
-  for (EnginePath path : forcedPaths()) {
-    SCOPED_TRACE(pathName(path));
+TEST_P(OnEverySweep, FillsTheArrayForTheLargestAcceptedN) {
+  auto groups = std::make_unique<GroupArray>();
+  ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 13500, noCheck), EngineResult::complete);
+  ASSERT_EQ(groups->top, 7128);
+  EXPECT_EQ(groups->cells[7128], 987);
+  for (int j = 0; j <= 7128; ++j) {
+    const double cell = groups->cells[static_cast<std::size_t>(j)];
+    ASSERT_TRUE(cell >= 0 && cell <= 9'999'999 &&
+                cell == static_cast<double>(static_cast<long>(cell)))
+        << "cell " << j << " holds " << cell;
+  }
+  // 3373 trailing zeros: 481 zero cells, then a cell that ends in six zeros.
+  for (int j = 0; j < 481; ++j) ASSERT_EQ(groups->cells[static_cast<std::size_t>(j)], 0) << j;
+  EXPECT_EQ(static_cast<long>(groups->cells[481]) % 1'000'000, 0);
+  EXPECT_NE(static_cast<long>(groups->cells[481]) % 10'000'000, 0);
+  // Two primes above 13500, where a wrong digit anywhere shows.
+  for (std::uint64_t prime : {4'294'967'291u, 4'294'967'279u}) {
+    EXPECT_EQ(arrayModulo(*groups, prime), factorialModulo(13500, prime)) << prime;
+  }
+}
+
+TEST_P(OnEverySweep, ASmallResultAfterTheLargestOneIgnoresWhatLiesAboveItsTop) {
+  auto groups = std::make_unique<GroupArray>();
+  ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 13500, noCheck), EngineResult::complete);
+  ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 19, noCheck), EngineResult::complete);
+  EXPECT_EQ(groups->top, 2);
+  EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{1216, 4510040, 8832000}));
+  ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 18.5, noCheck), EngineResult::complete);
+  EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{640237370, 5728000}));
+}
+
+TEST_P(OnEverySweep, UsesTheLastCellForTheLargestResultThatFits) {
+  auto groups = std::make_unique<GroupArray>();
+  ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 13622, noCheck), EngineResult::complete);
+  EXPECT_EQ(groups->top, 7200);
+  EXPECT_EQ(groups->cells[7200], 1367);
+  EXPECT_EQ(arrayModulo(*groups, 4'294'967'291u), factorialModulo(13622, 4'294'967'291u));
+}
+
+TEST_P(OnEverySweep, ReportsAResultPastTheLastCellAndLeavesTheArray) {
+  for (double n : {13623.0, 20000.5}) {
+    auto groups = std::make_unique<GroupArray>();
+    ASSERT_EQ(computeFactorialWith(GetParam(), *groups, 25, noCheck), EngineResult::complete);
+    EXPECT_EQ(computeFactorialWith(GetParam(), *groups, n, noCheck), EngineResult::outOfCells) << n;
+    EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{15511, 2100433, 3098598, 4000000}));
+  }
+}
+
+// The working cells' value modulo a prime below 2^32: cells first..end-1 in
+// base B, the lowest of weight 1.
+std::uint64_t cellsModulo(const double* cells, int first, int end, std::uint64_t prime) {
+  std::uint64_t value = 0;
+  for (int j = end - 1; j >= first; --j) {
+    value = (value * (carrySave::workBase % prime) + static_cast<std::uint64_t>(cells[j])) % prime;
+  }
+  return value;
+}
+
+// One block at the edges of the bounds: cells just below the cell limit, at
+// the base and around it, zeros, under the largest factor, with a carry in.
+// The value in (the carry weighing as one cell below the block) times the
+// factor must come out as the value out plus the carry out, every cell stays
+// below the limit, and the forced sweep agrees with the portable one cell by
+// cell, the carry across its registers and steps included.
+TEST_P(OnEverySweep, KeepsTheValueAndTheBoundOfABlockAtTheEdges) {
+  constexpr std::uint64_t base = carrySave::workBase;
+  constexpr std::uint64_t edges[] = {carrySave::cellLimit - 1, 0, base - 1, base, 2 * base - 1, 1};
+  constexpr int first = 32;
+  constexpr int end = first + 48;
+  constexpr std::uint64_t prime = 4'294'967'291u;
+  for (const double factor : {19.0, static_cast<double>(carrySave::largestFactor)}) {
+    alignas(64) std::array<double, end> cells{};
+    for (int j = first; j < end; ++j) {
+      cells[static_cast<std::size_t>(j)] = static_cast<double>(edges[j % 6]);
+    }
+    std::array<double, end> portable = cells;
+    const double carryIn = static_cast<double>(carrySave::carryLimit);
+    const std::uint64_t before = cellsModulo(cells.data(), first, end, prime);
+    const double carryOut = sweepFor(GetParam())(cells.data(), first, end, factor, carryIn);
+    const double portableCarryOut =
+        carrySave::sweepPortable(portable.data(), first, end, factor, carryIn);
+
+    EXPECT_EQ(cells, portable) << factor;
+    EXPECT_EQ(carryOut, portableCarryOut) << factor;
+    for (int j = first; j < end; ++j) {
+      EXPECT_LT(cells[static_cast<std::size_t>(j)], static_cast<double>(carrySave::cellLimit)) << j;
+    }
+    // before * factor + carryIn == after + carryOut * B^48, modulo the prime.
+    std::uint64_t topWeight = 1;
+    for (int j = first; j < end; ++j) topWeight = topWeight * (base % prime) % prime;
+    const std::uint64_t in =
+        (before * static_cast<std::uint64_t>(factor) + static_cast<std::uint64_t>(carryIn)) % prime;
+    const std::uint64_t out = (cellsModulo(cells.data(), first, end, prime) +
+                               static_cast<std::uint64_t>(carryOut) * topWeight) %
+                              prime;
+    EXPECT_EQ(in, out) << factor;
+  }
+}
+
+std::string sweepName(const ::testing::TestParamInfo<EnginePath>& sweep) {
+  return std::string(pathName(sweep.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(ComputeFactorial, OnEverySweep, ::testing::ValuesIn(everySweep),
+                         sweepName);
+
+TEST(ComputeFactorial, EverySweepGivesTheSameCellsForTheLargestAcceptedN) {
+  auto portable = std::make_unique<GroupArray>();
+  ASSERT_EQ(computeFactorialWith(EnginePath::portable, *portable, 13500, noCheck),
+            EngineResult::complete);
+  for (EnginePath path : everySweep) {
+    if (!pathAvailable(path)) continue;
     auto groups = std::make_unique<GroupArray>();
     ASSERT_EQ(computeFactorialWith(path, *groups, 13500, noCheck), EngineResult::complete);
-    ASSERT_EQ(groups->top, 7128);
-    EXPECT_EQ(groups->cells[7128], 987);
-    for (int j = 0; j <= 7128; ++j) {
-      const double cell = groups->cells[static_cast<std::size_t>(j)];
-      ASSERT_TRUE(cell >= 0 && cell <= 9'999'999 &&
-                  cell == static_cast<double>(static_cast<long>(cell)))
-          << "cell " << j << " holds " << cell;
+    EXPECT_EQ(groups->cells, portable->cells) << pathName(path);
+  }
+}
+
+// The environment's request: a sweep by its name when the CPU has it,
+// anything else the fastest sweep the CPU has.
+TEST(SweepChoice, TakesTheRequestedSweepWhenTheCpuHasIt) {
+  const EnginePath fastest = fastestPath();
+  const auto orFastest = [&](EnginePath path) { return pathAvailable(path) ? path : fastest; };
+  const std::pair<const char*, EnginePath> cases[] = {
+      {"portable", EnginePath::portable},
+      {"avx2", orFastest(EnginePath::avx2)},
+      {"avx512", orFastest(EnginePath::avx512)},
+      {nullptr, fastest},
+      {"", fastest},
+      {"automatic", fastest},
+      {"AVX2", fastest},  // names are exact
+      {"avx512 ", fastest},
+      {"sse2", fastest},
+  };
+  for (const auto& [request, expected] : cases) {
+    EXPECT_EQ(pathForRequest(request), expected) << (request ? request : "(unset)");
+  }
+}
+
+TEST(SweepChoice, TheFastestIsTheLastSweepTheCpuHas) {
+  const EnginePath fastest = fastestPath();
+  EXPECT_TRUE(pathAvailable(fastest));
+  bool pastFastest = false;
+  for (EnginePath path : everySweep) {
+    if (pastFastest) {
+      EXPECT_FALSE(pathAvailable(path)) << pathName(path);
     }
-    // 3373 trailing zeros: 481 zero cells, then a cell that ends in six zeros.
-    for (int j = 0; j < 481; ++j) ASSERT_EQ(groups->cells[static_cast<std::size_t>(j)], 0) << j;
-    EXPECT_EQ(static_cast<long>(groups->cells[481]) % 1'000'000, 0);
-    EXPECT_NE(static_cast<long>(groups->cells[481]) % 10'000'000, 0);
-    // Two primes above 13500, where a wrong digit anywhere shows.
-    for (std::uint64_t prime : {4'294'967'291u, 4'294'967'279u}) {
-      EXPECT_EQ(arrayModulo(*groups, prime), factorialModulo(13500, prime)) << prime;
-    }
-    results.push_back(std::move(groups));
-  }
-  if (results.size() == 2) {
-    EXPECT_EQ(results[0]->cells, results[1]->cells);
+    if (path == fastest) pastFastest = true;
   }
 }
 
-TEST(ComputeFactorial, ASmallResultAfterTheLargestOneIgnoresWhatLiesAboveItsTop) {
-  for (EnginePath path : forcedPaths()) {
-    auto groups = std::make_unique<GroupArray>();
-    ASSERT_EQ(computeFactorialWith(path, *groups, 13500, noCheck), EngineResult::complete);
-    ASSERT_EQ(computeFactorialWith(path, *groups, 19, noCheck), EngineResult::complete);
-    EXPECT_EQ(groups->top, 2);
-    EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{1216, 4510040, 8832000}));
-    ASSERT_EQ(computeFactorialWith(path, *groups, 18.5, noCheck), EngineResult::complete);
-    EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{640237370, 5728000}));
-  }
+#if defined(__x86_64__) || defined(__i386__)
+// The program's own CPUID reading against the compiler's (libgcc's) check.
+TEST(SweepChoice, ReadsTheCpuFeaturesAsTheCompilersCheckDoes) {
+  const CpuFeatures features = readCpuFeatures();
+  EXPECT_EQ(features.avx2Fma, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+  EXPECT_EQ(features.avx512f, __builtin_cpu_supports("avx512f") != 0);
+  EXPECT_EQ(pathAvailable(EnginePath::avx2), features.avx2Fma);
+  EXPECT_EQ(pathAvailable(EnginePath::avx512), features.avx512f);
 }
+#endif
 
-TEST(ComputeFactorial, UsesTheLastCellForTheLargestResultThatFits) {
-  for (EnginePath path : forcedPaths()) {
-    auto groups = std::make_unique<GroupArray>();
-    ASSERT_EQ(computeFactorialWith(path, *groups, 13622, noCheck), EngineResult::complete);
-    EXPECT_EQ(groups->top, 7200) << pathName(path);
-    EXPECT_EQ(groups->cells[7200], 1367) << pathName(path);
-    EXPECT_EQ(arrayModulo(*groups, 4'294'967'291u), factorialModulo(13622, 4'294'967'291u));
-  }
-}
-
-TEST(ComputeFactorial, ReportsAResultPastTheLastCellAndLeavesTheArray) {
-  for (EnginePath path : forcedPaths()) {
-    for (double n : {13623.0, 20000.5}) {
-      auto groups = std::make_unique<GroupArray>();
-      ASSERT_EQ(computeFactorialWith(path, *groups, 25, noCheck), EngineResult::complete);
-      EXPECT_EQ(computeFactorialWith(path, *groups, n, noCheck), EngineResult::outOfCells)
-          << n << ", " << pathName(path);
-      EXPECT_EQ(cellsFromTop(*groups), (std::vector<double>{15511, 2100433, 3098598, 4000000}));
-    }
-  }
-}
-
-TEST(ComputeFactorial, AutomaticTakesTheVectorPathWhenTheCpuHasIt) {
-  EXPECT_EQ(sweepFor(EnginePath::automatic),
-            vectorPathAvailable() ? &carrySave::sweepVector : &carrySave::sweepPortable);
+TEST(SweepChoice, AForcedSweepTheCpuLacksRunsTheFastestOne) {
   EXPECT_EQ(sweepFor(EnginePath::portable), &carrySave::sweepPortable);
+  const std::pair<EnginePath, carrySave::SweepBlock> vectorSweeps[] = {
+      {EnginePath::avx2, &carrySave::sweepAvx2}, {EnginePath::avx512, &carrySave::sweepAvx512}};
+  for (const auto& [path, block] : vectorSweeps) {
+    EXPECT_EQ(sweepFor(path), pathAvailable(path) ? block : sweepFor(fastestPath()))
+        << pathName(path);
+  }
 }
 
 struct StopHere {};
