@@ -1,7 +1,7 @@
 #include "platform/fd_io.h"
 
 #include <fcntl.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ namespace {
 // /dev/zero, /dev/full) never holds one: it takes the whole buffer at once,
 // or fails, so it needs no wait before. A descriptor opened non-blocking takes
 // what fits and says EAGAIN for the rest. A blocking pipe or terminal that
-// select calls writable takes PIPE_BUF bytes without blocking, not always
+// poll calls writable takes PIPE_BUF bytes without blocking, not always
 // more: a bigger write could hold the program in it while the run must end.
 struct WriteManner {
   bool waitFirst;
@@ -50,32 +50,21 @@ WriteManner writeMannerOf(int fd) {
   return {true, nonBlocking ? SIZE_MAX : PIPE_BUF};
 }
 
-timeval graceTime() {
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(endGrace).count();
-  timeval wait{};
-  wait.tv_sec = static_cast<decltype(wait.tv_sec)>(micros / 1000000);
-  wait.tv_usec = static_cast<decltype(wait.tv_usec)>(micros % 1000000);
-  return wait;
-}
-
 enum class Wait : std::uint8_t { writable, timedOut, endNoticed, failed };
 
 // Waits until fd takes bytes: for ever, or for endGrace once ending is set.
-// endFd, when watched, ends the wait as soon as it becomes readable.
+// endFd, when watched, ends the wait as soon as it becomes readable. poll,
+// not select: a descriptor numbered past FD_SETSIZE is as good as any, and
+// the sanitizers see the wait (a signal that comes during it is handled).
 Wait waitUntilWritable(int fd, int endFd, bool ending) {
-  fd_set writable;
-  fd_set readable;
-  FD_ZERO(&writable);
-  FD_ZERO(&readable);
-  FD_SET(fd, &writable);
   const bool watchEnd = endFd >= 0 && !ending;
-  if (watchEnd) FD_SET(endFd, &readable);
-  timeval grace = graceTime();
-  const int count = ::select(std::max(fd, endFd) + 1, watchEnd ? &readable : nullptr, &writable,
-                             nullptr, ending ? &grace : nullptr);
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {endFd, POLLIN, 0}};
+  const int grace = static_cast<int>(endGrace.count());
+  const int count = ::poll(watched, watchEnd ? 2 : 1, ending ? grace : -1);
   if (count < 0) return Wait::failed;
   if (count == 0) return Wait::timedOut;
-  if (FD_ISSET(fd, &writable)) return Wait::writable;
+  // An error or a hang-up on fd: the write that follows tells which.
+  if (watched[0].revents != 0) return Wait::writable;
   return Wait::endNoticed;
 }
 

@@ -27,7 +27,7 @@ inline constexpr std::chrono::milliseconds endGrace{200};
 // while a pipe or terminal is full. endFd (or -1) becomes readable once the
 // run must end; from then on no wait lasts longer than endGrace. A regular
 // file or /dev/null takes the bytes in one write with no wait. Elsewhere each
-// write waits until select says the file takes bytes; to a blocking pipe or
+// write waits until poll says the file takes bytes; to a blocking pipe or
 // terminal the bytes go in pieces of at most PIPE_BUF, so that a full one
 // never holds the write itself, and to anything else in one write.
 WriteResult writeAll(int fd, std::string_view bytes, int endFd);

@@ -1,6 +1,6 @@
 #include "platform/key_reader.h"
 
-#include <sys/select.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,28 +56,19 @@ struct Ready {
   bool input = false;
 };
 
-timeval timeLeft(Time deadline, Time now) {
-  const long left = std::max<long>(0, (deadline - now).count() + 1);
-  timeval wait{};
-  wait.tv_sec = left / 1000;
-  wait.tv_usec = static_cast<decltype(wait.tv_usec)>((left % 1000) * 1000);
-  return wait;
+int millisecondsLeft(std::optional<Time> deadline, Time now) {
+  if (!deadline) return -1;
+  return static_cast<int>(std::clamp<long long>((*deadline - now).count() + 1, 0, 60'000));
 }
 
 // Sleeps until the terminal sends bytes, the pipe is woken or the deadline
-// passes; nothing when waiting itself failed. select, not poll: poll does not
-// take terminal devices on macOS.
+// passes; nothing when waiting itself failed. poll, not select: any
+// descriptor number will do, and the sanitizers see the wait.
 std::optional<Ready> waitForActivity(int input, int pipe, std::optional<Time> deadline, Time now) {
-  fd_set ready;
-  FD_ZERO(&ready);
-  FD_SET(pipe, &ready);
-  if (input >= 0) FD_SET(input, &ready);
-  timeval wait{};
-  if (deadline) wait = timeLeft(*deadline, now);
-  const int count =
-      ::select(std::max(input, pipe) + 1, &ready, nullptr, nullptr, deadline ? &wait : nullptr);
+  pollfd watched[2] = {{pipe, POLLIN, 0}, {input, POLLIN, 0}};
+  const int count = ::poll(watched, input >= 0 ? 2 : 1, millisecondsLeft(deadline, now));
   if (count < 0) return errno == EINTR ? std::optional<Ready>(Ready{}) : std::nullopt;
-  return Ready{FD_ISSET(pipe, &ready) != 0, input >= 0 && FD_ISSET(input, &ready) != 0};
+  return Ready{watched[0].revents != 0, input >= 0 && watched[1].revents != 0};
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from transcript import PROGRAM, first_question, masked, report
+from transcript import PROGRAM, TIME_SCALE, first_question, masked, report
 
 PIPE_CAPACITY = 65536
 LOST_OUTPUT_STATUS = 74
@@ -79,7 +79,7 @@ class SleepingReader(unittest.TestCase):
                 except subprocess.TimeoutExpired:
                     self.fail("%s left the program in its write" % sig.name)
                 seconds = time.monotonic() - start
-                self.assertLess(seconds, 0.5, "%s took %.2f s" % (sig.name, seconds))
+                self.assertLess(seconds, 0.5 * TIME_SCALE, "%s took %.2f s" % (sig.name, seconds))
                 self.assertEqual(program.stderr.read(), b"")
 
 

@@ -17,6 +17,10 @@ sys.set_int_max_str_digits(0)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/fattoriale"
 
+# How much longer than on a plain build a limit of time may be: the
+# sanitized builds run the program several times slower.
+TIME_SCALE = float(os.environ.get("FATTORIALE_TEST_TIME_SCALE", "1"))
+
 CRLF = b"\r\n"
 FIRST_PROMPT = b"introduci il numero N per calcolare N! e quindi premi tasto Invio: "
 REPEAT_OFFER = (b"se vuoi il fattoriale di un altro numero scrivi SI e quindi premi il tasto Invio"
