@@ -100,13 +100,13 @@ on its command line it writes N! alone, as plain digits, for scripts.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The library dependencies come from the binary itself when dpkg-shlibdeps is
-# there to read them; otherwise name the C and C++ runtimes that every build
-# links.
+# there to read them; otherwise name the shared libraries every build links:
+# the C library and the terminal database's (the C++ runtime is linked in).
 find_program(FATTORIALE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(FATTORIALE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
 endif()
 
 include(CPack)

@@ -3,15 +3,17 @@
 # as root with apt-get it installs the missing ones; otherwise, or when that
 # fails, it prints the exact apt-get line that installs them and fails.
 # Usage: scripts/deps.sh [--run-only]
-#   --run-only  only what scripts/run needs: a compiler, CMake and Ninja.
+#   --run-only  only what scripts/run needs: a compiler, CMake, Ninja and the
+#               terminal database's library (libncurses-dev).
 # Everything it prints goes to standard error, so that a script that calls it
 # keeps its standard output for its own results.
 set -euo pipefail
 exec 1>&2
 
-run_packages=(cmake g++ ninja-build)
+run_packages=(cmake g++ ninja-build libncurses-dev)
 test_packages=(python3 libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev tmux clang
-               clang-format file dpkg-dev lintian locales hyperfine)
+               clang-format file dpkg-dev lintian locales hyperfine ncurses-term kitty-terminfo
+               screen python3-pyte)
 
 case "${1:-}" in
   --run-only) needed=("${run_packages[@]}") fuzzing=false ;;

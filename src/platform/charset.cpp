@@ -105,6 +105,29 @@ std::string_view localeNameInEnvironment() {
   return {};
 }
 
+// Bit b set when the byte 0x80 + b alone is a C1 control in the set that
+// toUnicode reads: it reads as that control, or as no character at all. A
+// byte that starts a longer character, or stands for a printable one, is not.
+std::uint32_t c1ControlsOf(iconv_t toUnicode) {
+  std::uint32_t mask = 0;
+  for (unsigned b = 0; b < 32; ++b) {
+    iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+    char byte = static_cast<char>(0x80 + b);
+    char* in = &byte;
+    std::size_t inLeft = 1;
+    std::array<unsigned char, 4> unit{};
+    char* out = reinterpret_cast<char*>(unit.data());
+    std::size_t outLeft = unit.size();
+    const bool failed =
+        iconv(toUnicode, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1);
+    const bool control = failed ? errno == EILSEQ
+                                : outLeft == 0 && unit[0] == 0x80 + b && unit[1] == 0 &&
+                                      unit[2] == 0 && unit[3] == 0;
+    if (control) mask |= 1U << b;
+  }
+  return mask;
+}
+
 }  // namespace
 
 // Typed bytes to Unicode, one character at a time.
@@ -167,7 +190,12 @@ Charset Charset::named(std::string_view codeset) {
   set.utf8_ = false;
   set.glyphs_ = glyphsIn(set.name_);
   const iconv_t toUnicode = iconv_open("UTF-32LE", set.name_.c_str());
-  if (toUnicode != invalidConverter()) set.typedToUnicode_ = std::make_shared<Converter>(toUnicode);
+  if (toUnicode == invalidConverter()) {
+    set.c1Controls_ = 0xFFFFFFFF;  // a set iconv does not know types no such byte
+    return set;
+  }
+  set.c1Controls_ = c1ControlsOf(toUnicode);
+  set.typedToUnicode_ = std::make_shared<Converter>(toUnicode);
   return set;
 }
 

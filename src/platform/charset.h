@@ -43,6 +43,13 @@ class Charset {
   // UTF-8. With atDeadline no more bytes will come for this character.
   // Not thread-safe: only the thread that reads the keys calls it.
   TypedCharacter typed(std::string_view bytes, bool atDeadline) const;
+  // Whether a byte from 0x80 to 0x9F stands alone as a C1 control in this
+  // set (ISO 8859, ASCII, where it is no character at all), and not as a
+  // character or the start of one. Never in UTF-8, where a C1 control takes
+  // two bytes.
+  bool readsAsC1Control(std::uint8_t byte) const {
+    return byte >= 0x80 && byte <= 0x9F && (c1Controls_ >> (byte - 0x80) & 1U) != 0;
+  }
 
  private:
   struct Converter;
@@ -50,6 +57,7 @@ class Charset {
   bool utf8_ = true;
   GlyphTable glyphs_ = cp437Utf8;
   std::shared_ptr<Converter> typedToUnicode_;
+  std::uint32_t c1Controls_ = 0;  // bit b: byte 0x80 + b is a C1 control
 };
 
 // The ASCII character that stands for a code page 437 glyph where the

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/c1_controls.h"
 #include "platform/charset.h"
 #include "platform/cp437.h"
+#include "platform/named_keys.h"
 
 namespace fattoriale {
 namespace {
@@ -40,93 +42,25 @@ struct DecodeStep {
 };
 constexpr DecodeStep incomplete{};
 
-// Keys that terminals send as sequences, and the PC scan code of each with no
-// modifier, with Shift, with Ctrl and with Alt (the PC keyboard gives Alt
-// precedence, then Ctrl, then Shift).
-enum class Named : std::uint8_t {
-  up,
-  down,
-  right,
-  left,
-  home,
-  end,
-  pageUp,
-  pageDown,
-  insert,
-  del,
-  f1
-};
-struct ScanSet {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-constexpr ScanSet functionKeySet(int number) {
-  const auto offset = static_cast<std::uint8_t>(number - 1);
-  return {static_cast<std::uint8_t>(scan::f1 + offset),
-          static_cast<std::uint8_t>(scan::shiftF1 + offset),
-          static_cast<std::uint8_t>(scan::ctrlF1 + offset),
-          static_cast<std::uint8_t>(scan::altF1 + offset)};
-}
-constexpr std::array<ScanSet, 22> scanSets = {{
-    {scan::up, scan::up, scan::ctrlUp, scan::altUp},
-    {scan::down, scan::down, scan::ctrlDown, scan::altDown},
-    {scan::right, scan::right, scan::ctrlRight, scan::altRight},
-    {scan::left, scan::left, scan::ctrlLeft, scan::altLeft},
-    {scan::home, scan::home, scan::ctrlHome, scan::altHome},
-    {scan::end, scan::end, scan::ctrlEnd, scan::altEnd},
-    {scan::pageUp, scan::pageUp, scan::ctrlPageUp, scan::altPageUp},
-    {scan::pageDown, scan::pageDown, scan::ctrlPageDown, scan::altPageDown},
-    {scan::insert, scan::insert, scan::ctrlInsert, scan::altInsert},
-    {scan::del, scan::del, scan::ctrlDel, scan::altDel},
-    functionKeySet(1),
-    functionKeySet(2),
-    functionKeySet(3),
-    functionKeySet(4),
-    functionKeySet(5),
-    functionKeySet(6),
-    functionKeySet(7),
-    functionKeySet(8),
-    functionKeySet(9),
-    functionKeySet(10),
-    {scan::f11, scan::shiftF11, scan::ctrlF11, scan::altF11},
-    {scan::f12, scan::shiftF12, scan::ctrlF12, scan::altF12},
-}};
-static_assert(scanSets[static_cast<std::size_t>(Named::f1) + 9].plain == scan::f10);
-
-constexpr std::size_t functionKey(int number) {
-  return static_cast<std::size_t>(Named::f1) + static_cast<std::size_t>(number - 1);
-}
-
-// The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
-KeyEvent namedKey(std::size_t key, int modifierParameter) {
-  const int bits = modifierParameter > 1 ? modifierParameter - 1 : 0;
-  const KeyModifiers modifiers{(bits & 4) != 0, (bits & 10) != 0, (bits & 1) != 0};
-  const ScanSet& codes = scanSets[key];
-  const std::uint8_t code = modifiers.alt     ? codes.alt
-                            : modifiers.ctrl  ? codes.ctrl
-                            : modifiers.shift ? codes.shift
-                                              : codes.plain;
-  return extendedKey(code, modifiers);
-}
-
-DecodeStep named(std::size_t length, std::size_t key, int modifierParameter) {
-  return {length, namedKey(key, modifierParameter)};
+DecodeStep named(std::size_t length, NamedKey key, int modifierParameter) {
+  return {length, namedKeyEvent(key, modifierParameter)};
 }
 
 // The final letter of ESC [ ... and ESC O ... for the cursor and F1-F4 keys.
-std::optional<std::size_t> letterKey(char final) {
+std::optional<NamedKey> letterKey(char final) {
   switch (final) {
     case 'A':
-      return static_cast<std::size_t>(Named::up);
+      return NamedKey::up;
     case 'B':
-      return static_cast<std::size_t>(Named::down);
+      return NamedKey::down;
     case 'C':
-      return static_cast<std::size_t>(Named::right);
+      return NamedKey::right;
     case 'D':
-      return static_cast<std::size_t>(Named::left);
+      return NamedKey::left;
     case 'H':
-      return static_cast<std::size_t>(Named::home);
+      return NamedKey::home;
     case 'F':
-      return static_cast<std::size_t>(Named::end);
+      return NamedKey::end;
     case 'P':
       return functionKey(1);
     case 'Q':
@@ -141,22 +75,22 @@ std::optional<std::size_t> letterKey(char final) {
 }
 
 // The number of ESC [ n ~ (both the VT220 and the rxvt numberings of Home/End).
-std::optional<std::size_t> tildeKey(int number) {
+std::optional<NamedKey> tildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return static_cast<std::size_t>(Named::home);
+      return NamedKey::home;
     case 2:
-      return static_cast<std::size_t>(Named::insert);
+      return NamedKey::insert;
     case 3:
-      return static_cast<std::size_t>(Named::del);
+      return NamedKey::del;
     case 4:
     case 8:
-      return static_cast<std::size_t>(Named::end);
+      return NamedKey::end;
     case 5:
-      return static_cast<std::size_t>(Named::pageUp);
+      return NamedKey::pageUp;
     case 6:
-      return static_cast<std::size_t>(Named::pageDown);
+      return NamedKey::pageDown;
     case 11:
     case 12:
     case 13:
@@ -325,19 +259,6 @@ DecodeStep parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   return {length, std::nullopt};
 }
 
-// The body of a DECRQSS answer about the cursor style: "1$r" N " q", or
-// "0$r" when the terminal took the query as invalid.
-std::optional<TerminalReply> cursorStyleReply(std::string_view body) {
-  using Kind = TerminalReply::Kind;
-  if (body.starts_with("0$r")) return TerminalReply{Kind::cursorStyleUnknown};
-  if (!body.starts_with("1$r") || !body.ends_with(" q")) return std::nullopt;
-  const std::string_view number = body.substr(3, body.size() - 5);
-  if (number.size() > 1 || (number.size() == 1 && (number[0] < '0' || number[0] > '6'))) {
-    return TerminalReply{Kind::cursorStyleUnknown};
-  }
-  return TerminalReply{Kind::cursorStyle, number.empty() ? 0 : number[0] - '0'};
-}
-
 // A UTF-8 character: its code page 437 byte, or nothing when the page lacks it.
 DecodeStep parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
   const std::uint8_t lead = byteAt(s, start);
@@ -438,11 +359,47 @@ TailStep skipTail(std::string_view s, std::size_t start, Tail tail, bool atDeadl
   return {i - start + (isFinalByte(byteAt(s, i)) ? 1 : 0), true};
 }
 
+// An answer that is awaited, read whatever the gaps in it.
+std::optional<DecodeStep> awaitedReply(std::string_view s, std::size_t start,
+                                       const KeyDecoder::Setup& setup) {
+  const ReplyMatch match = matchAwaitedReply(s, start, setup.awaited);
+  switch (match.kind) {
+    case ReplyMatch::Kind::noFit:
+      return std::nullopt;
+    case ReplyMatch::Kind::incomplete:
+      return incomplete;
+    case ReplyMatch::Kind::complete:
+      return DecodeStep{match.length, std::nullopt, match.reply};
+  }
+  return std::nullopt;
+}
+
+// A key string of the terminal type: it wins over any other meaning of its
+// bytes (ESC Tab is Shift+Tab on the Linux console, Alt+Tab elsewhere).
+std::optional<DecodeStep> entryKey(std::string_view s, std::size_t start, bool atDeadline,
+                                   const KeyDecoder::Setup& setup) {
+  if (setup.keys == nullptr) return std::nullopt;
+  const KeyStringMatch match = matchKeyString(*setup.keys, s, start);
+  switch (match.kind) {
+    case KeyStringMatch::Kind::none:
+      return std::nullopt;
+    case KeyStringMatch::Kind::prefix:
+      if (atDeadline) return std::nullopt;
+      return incomplete;
+    case KeyStringMatch::Kind::full:
+      return DecodeStep{match.length, match.key};
+  }
+  return std::nullopt;
+}
+
 DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
-                       const Charset* charset) {
+                       const KeyDecoder::Setup& setup) {
   if (start + 1 == s.size()) {
     return atDeadline ? DecodeStep{1, characterKey(escByte), Tail::afterEscape} : incomplete;
   }
+  if (const auto reply = awaitedReply(s, start, setup)) return *reply;
+  if (const auto key = entryKey(s, start, atDeadline, setup)) return *key;
+  const Charset* const charset = setup.charset;
   const std::uint8_t next = byteAt(s, start + 1);
   if (next == '[') return parseCsi(s, start, atDeadline);
   if (next == 'O') return parseSs3(s, start, atDeadline);
@@ -455,12 +412,13 @@ DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
   return {1 + character.length, std::nullopt};  // Alt with a letter the PC has no code for
 }
 
-DecodeStep parseAt(std::string_view s, std::size_t start, bool atDeadline, const Charset* charset) {
+DecodeStep parseAt(std::string_view s, std::size_t start, bool atDeadline,
+                   const KeyDecoder::Setup& setup) {
   const std::uint8_t c = byteAt(s, start);
-  if (c == escByte) return parseEscape(s, start, atDeadline, charset);
+  if (c == escByte) return parseEscape(s, start, atDeadline, setup);
   if (c < 0x20 || c == delByte) return {1, controlKey(c)};
   if (c < 0x80) return {1, characterKey(c)};
-  return parseCharacter(s, start, atDeadline, charset);
+  return parseCharacter(s, start, atDeadline, setup.charset);
 }
 
 // The end of a sequence wait from now; the end of time stays the end of time.
@@ -484,10 +442,13 @@ void KeyDecoder::decode(std::vector<KeyEvent>& out, Time now, bool atDeadline) {
       tail_ = Tail::none;
       continue;
     }
-    const DecodeStep step = parseAt(pending_, i, atDeadline, charset_);
+    const DecodeStep step = parseAt(pending_, i, atDeadline, setup_);
     if (step.length == 0) break;
     if (step.key) out.push_back(*step.key);
-    if (step.reply) replies_.push_back(*step.reply);
+    if (step.reply) {
+      replies_.push_back(*step.reply);
+      setup_.awaited.note(*step.reply);
+    }
     if (step.tail != Tail::none) {
       tail_ = step.tail;
       tailUntil_ = waitEnd(now);
@@ -508,7 +469,10 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
       pending_.push_back(static_cast<char>(escByte));
     }
   }
+  // The last byte waiting may be the first of a two-byte control in UTF-8.
+  const std::size_t unsettled = pending_.empty() ? 0 : pending_.size() - 1;
   pending_.append(bytes);
+  toSevenBitControls(pending_, unsettled, setup_.charset);
   lastByteAt_ = now;
   decode(keys, now, false);
   return keys;
@@ -516,6 +480,10 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;
+  // An awaited answer begun waits for its rest, however long it takes.
+  if (matchAwaitedReply(pending_, 0, setup_.awaited).kind == ReplyMatch::Kind::incomplete) {
+    return std::nullopt;
+  }
   const bool loneEscape = pending_.size() == 1 && byteAt(pending_, 0) == escByte &&
                           tail_ != Tail::sequence && tail_ != Tail::string;
   return lastByteAt_ + (loneEscape ? escapeWait : sequenceWait);

@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "console/key_event.h"
+#include "platform/key_strings.h"
+#include "platform/terminal_replies.h"
 
 namespace fattoriale {
 
 class Charset;
-
-// An answer of the terminal to a query the program sent, which comes in
-// among the keys and is never typed.
-struct TerminalReply {
-  enum class Kind : std::uint8_t {
-    cursorStyle,         // DECRQSS of DECSCUSR: the style in force, in value
-    cursorStyleUnknown,  // the terminal took the query as invalid
-    deviceAttributes,    // DA1, which every terminal answers after the queries before it
-  };
-  Kind kind = Kind::deviceAttributes;
-  int value = 0;
-  friend constexpr bool operator==(const TerminalReply&, const TerminalReply&) = default;
-};
 
 // Turns the bytes a terminal sends for key presses into PC key events. Pure:
 // the caller passes the time at which bytes arrived, so a lone Esc can be told
@@ -46,9 +35,18 @@ class KeyDecoder {
   // rest of a longer one is passed over up to its end.
   static constexpr std::size_t longestString = 512;
 
-  // Typed bytes above 127 are read in `charset` (UTF-8 when null), which
-  // must outlive the decoder.
-  explicit KeyDecoder(const Charset* charset = nullptr) : charset_(charset) {}
+  // What the decoder knows of the terminal: typed bytes above 127 are read
+  // in `charset` (UTF-8 when null); `keys` are the terminal type's own key
+  // strings, which win over any other meaning of their bytes; `awaited` are
+  // the answers to the queries sent, whose bytes are read whatever the gaps
+  // in them. The charset and the keys must outlive the decoder.
+  struct Setup {
+    const Charset* charset = nullptr;
+    const KeyStrings* keys = nullptr;
+    AwaitedReplies awaited;
+  };
+  explicit KeyDecoder(const Charset* charset = nullptr) : KeyDecoder(Setup{charset, nullptr, {}}) {}
+  explicit KeyDecoder(Setup setup) : setup_(setup) {}
 
   std::vector<KeyEvent> feed(std::string_view bytes, Time now);
   // When bytes wait for the rest of a sequence: when they will stand alone.
@@ -57,6 +55,8 @@ class KeyDecoder {
   std::vector<KeyEvent> expire(Time now);
   // The replies that came since the last call, in order.
   std::vector<TerminalReply> takeReplies();
+  // The answers still awaited.
+  AwaitedReplies awaited() const { return setup_.awaited; }
 
   // What the bytes that come next may finish, though their start is gone.
   enum class Tail : std::uint8_t {
@@ -69,7 +69,7 @@ class KeyDecoder {
  private:
   void decode(std::vector<KeyEvent>& out, Time now, bool atDeadline);
 
-  const Charset* charset_;
+  Setup setup_;
   std::vector<TerminalReply> replies_;
   std::string pending_;
   Time lastByteAt_{};

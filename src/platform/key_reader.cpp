@@ -93,7 +93,7 @@ bool KeyReader::readKeys(int input, KeyDecoder& decoder) {
 
 void KeyReader::run() {
   origin_ = std::chrono::steady_clock::now();
-  KeyDecoder decoder(setup_.charset);
+  KeyDecoder decoder({setup_.charset, setup_.keys, setup_.awaited});
   int input = inputFd_;
   while (!quit_.load()) {
     const std::optional<Ready> ready =

@@ -18,6 +18,8 @@ class Charset;
 // What the reader knows of the terminal the keys come from.
 struct KeyboardSetup {
   const Charset* charset = nullptr;  // typed bytes above 127 in this set; UTF-8 when null
+  const KeyStrings* keys = nullptr;  // the terminal type's own key strings, if known
+  AwaitedReplies awaited;            // the answers to the queries sent at start
   // Applied to every key before the handler sees it.
   std::function<KeyEvent(const KeyEvent&)> translate;
   // Runs for every answer to a query that came in among the keys.

@@ -40,7 +40,7 @@ class Painter {
 
   void setModes() {
     out_.append(codes::wrapOff);
-    out_.append(codes::keypadApplication);
+    out_.append(view_.modes.keypadOn);
     const int bottom = scrollBottom(view_);
     if (bottom >= 2) {
       codes::appendScrollRegion(out_, 1, bottom);
@@ -139,21 +139,28 @@ class Painter {
     view_.sizeMessageShown = true;
   }
 
+  // A terminal that cannot hide its cursor shows it where the drawing left
+  // it; one without cursor styles shows its own.
   void showCursor(const Frame& frame) {
     if (frame.cursorShape == CursorShape::hidden) {
-      if (view_.cursorVisible != false) out_.append(codes::hideCursor);
-      view_.cursorVisible = false;
+      hideCursor();
       return;
     }
-    if (view_.cursorShape != frame.cursorShape) {
+    if (view_.modes.cursorStyle && view_.cursorShape != frame.cursorShape) {
       out_.append(frame.cursorShape == CursorShape::underline ? codes::underlineCursor
                                                               : codes::blockCursor);
       view_.cursorShape = frame.cursorShape;
     }
     moveTo(std::min(frame.cursorRow, shownRows(view_)),
            std::min({frame.cursorColumn, Screen::columns, view_.width}));
-    if (view_.cursorVisible != true) out_.append(codes::showCursor);
+    if (view_.cursorVisible != true && view_.modes.cursorVisibility) out_.append(codes::showCursor);
     view_.cursorVisible = true;
+  }
+
+  void hideCursor() {
+    if (view_.cursorVisible != false && view_.modes.cursorVisibility)
+      out_.append(codes::hideCursor);
+    view_.cursorVisible = false;
   }
 
  private:
@@ -196,22 +203,22 @@ TerminalView unknownView(int height, int width, std::uint64_t beeps) {
 void forgetContent(TerminalView& view, int height, int width) {
   TerminalView fresh = unknownView(height, width, view.beeps);
   fresh.glyphs = view.glyphs;
+  fresh.modes = std::move(view.modes);
   fresh.heldBack = std::move(view.heldBack);
   view = std::move(fresh);
 }
 
 void renderStart(TerminalView& view, bool askCursorStyle, std::string& out) {
+  if (askCursorStyle) {
+    out.append(codes::askCursorStyle);
+    out.append(codes::askDeviceAttributes);
+  }
   out.append(codes::clearDisplay);
   for (auto& row : view.rows) row.fill(' ');
   view.rowKnown.fill(true);
   Painter painter(view, out);
   painter.setModes();
-  out.append(codes::hideCursor);
-  view.cursorVisible = false;
-  if (askCursorStyle) {
-    out.append(codes::askCursorStyle);
-    out.append(codes::askDeviceAttributes);
-  }
+  painter.hideCursor();
 }
 
 namespace {
@@ -281,9 +288,9 @@ void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::s
   if (view.sizeMessageShown) drawScreen(view, frame, {}, out);
   out.append(codes::resetScrollRegion);
   out.append(codes::wrapOn);
-  codes::appendCursorStyle(out, cursorStyle);
-  out.append(codes::showCursor);
-  out.append(codes::keypadNumeric);
+  if (view.modes.cursorStyle) codes::appendCursorStyle(out, cursorStyle);
+  if (view.modes.cursorVisibility) out.append(codes::showCursor);
+  out.append(view.modes.keypadOff);
   const int row = exitRow(frame);
   if (row <= view.height) {
     codes::appendCursorPosition(out, row, 1);

@@ -8,6 +8,7 @@
 
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "platform/terminal_modes.h"
 
 namespace fattoriale {
 
@@ -40,6 +41,7 @@ struct TerminalView {
 
   // These last for the whole run, whatever happens to the content.
   const GlyphTable* glyphs = &cp437Utf8;  // the bytes of each glyph in the terminal's set
+  TerminalModes modes;                    // what the terminal type can do
   std::uint64_t beeps = 0;
   // Rows that left the window while the terminal was too small for the
   // screen: they go into its scrollback once it is large enough again.
@@ -53,8 +55,10 @@ TerminalView unknownView(int height, int width, std::uint64_t beeps);
 void forgetContent(TerminalView& view, int height, int width);
 
 // The bytes that clear the terminal and set the modes, once at start; with
-// askCursorStyle also the query of the cursor style in force, followed by a
-// query that every terminal answers, so that the answers' end is known.
+// askCursorStyle first of all the query of the cursor style in force,
+// followed by a query that every terminal answers, so that the answers' end
+// is known. The query comes before the clear: a terminal that does not
+// understand it and shows some of it as text has it cleared away.
 void renderStart(TerminalView& view, bool askCursorStyle, std::string& out);
 
 // The bytes that bring the terminal from `view` to `frame`, drawing only what
@@ -67,7 +71,8 @@ void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen
 
 // The bytes that hand the terminal back: whole-screen scrolling, wrap on, the
 // cursor style found at start (the DECSCUSR parameter, 0 for the terminal's
-// own) shown at the start of the row where what follows goes: the console
+// own, where the terminal has styles), the keypad as it was, the cursor
+// shown at the start of the row where what follows goes: the console
 // cursor's row when it stands at column 1, else the row below it, so that a
 // shell prompt never lands inside the program's last line. The screen itself
 // stays as it is; a size message gives way to as much of the screen as fits.

@@ -1,6 +1,7 @@
 #include "platform/screen_presenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/fd_io.h"
 #include "platform/terminal_codes.h"
@@ -28,12 +29,17 @@ void keepPending(std::deque<Screen::Row>& pending, std::deque<Screen::Row>&& scr
 }  // namespace
 
 ScreenPresenter::ScreenPresenter(int drawFd, bool lineMode, bool asksCursorStyle,
-                                 const Charset& charset, int endFd)
-    : drawFd_(drawFd), lineMode_(lineMode), asksCursorStyle_(asksCursorStyle), endFd_(endFd) {
+                                 const Charset& charset, TerminalModes modes, int endFd)
+    : drawFd_(drawFd),
+      lineMode_(lineMode),
+      asksCursorStyle_(asksCursorStyle),
+      modes_(std::move(modes)),
+      endFd_(endFd) {
   if (drawFd_ < 0) return;
   const TerminalSize size = terminalSize(drawFd_);
   view_ = unknownView(size.rows, size.columns, 0);
   view_.glyphs = &charset.glyphs();
+  view_.modes = modes_;
   lines_.glyphs = &charset.glyphs();
 }
 
@@ -133,7 +139,9 @@ void ScreenPresenter::crashLeave() const {
     return;
   }
   codes::CrashBuffer bytes;
-  const std::size_t length = codes::crashHandBack(bytes, exitRow_.load(), cursorStyle_.load());
+  const std::size_t length =
+      codes::crashHandBack(bytes, exitRow_.load(), modes_.cursorStyle ? cursorStyle_.load() : -1,
+                           modes_.cursorVisibility, modes_.keypadOff);
   writeAllFromSignal(drawFd_, bytes, length);
 }
 

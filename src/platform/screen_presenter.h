@@ -13,6 +13,8 @@
 #include "platform/key_decoder.h"
 #include "platform/line_mode.h"
 #include "platform/renderer.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_replies.h"
 
 namespace fattoriale {
 
@@ -27,15 +29,16 @@ namespace fattoriale {
 class ScreenPresenter {
  public:
   static constexpr std::chrono::milliseconds progressInterval{20};
-  // How long after the start the hand-back waits for the answers to the
-  // cursor style query, so that none is left for the shell to read.
-  static constexpr std::chrono::milliseconds replyWait{500};
+  // How long after the query the hand-back waits for the answers still
+  // awaited, so that none is left for the shell to read: a round trip of
+  // an ssh link from far away, and more.
+  static constexpr std::chrono::milliseconds replyWait{2000};
 
   // drawFd is where the screen is drawn, -1 for nowhere; endFd becomes
   // readable once the run must end, so that a write that waits gives up.
   // With asksCursorStyle the start asks the terminal for its cursor style.
   ScreenPresenter(int drawFd, bool lineMode, bool asksCursorStyle, const Charset& charset,
-                  int endFd);
+                  TerminalModes modes, int endFd);
 
   bool draws() const { return drawFd_ >= 0; }
   bool lineMode() const { return lineMode_; }
@@ -74,6 +77,7 @@ class ScreenPresenter {
   const int drawFd_;
   const bool lineMode_;
   const bool asksCursorStyle_;
+  const TerminalModes modes_;  // never changes: the crash hand-back reads it
   const int endFd_;
 
   std::mutex lock_;  // guards everything down to lastShown_

@@ -10,6 +10,7 @@
 #include "platform/line_mode.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
+#include "platform/terminal_database.h"
 
 namespace fattoriale {
 namespace {
@@ -52,10 +53,14 @@ void Terminal::takeTerminal(KeyHandler handler) {
   const bool inputIsTerminal = streams_.inputIsTerminal();
   charset_ = Charset::ofLocale();
   drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
-  const bool lineMode = drawFd_ >= 0 && cannotMoveCursor(std::getenv("TERM"));
+  const char* const term = std::getenv("TERM");
+  const bool lineMode = drawFd_ >= 0 && cannotMoveCursor(term);
+  // A type the terminal database does not know gets the program's own set.
+  if (!lineMode) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
   // The answer comes among the keys: only a terminal the keys come from can give it.
-  const bool asksCursorStyle = drawFd_ >= 0 && inputIsTerminal && !lineMode;
-  presenter_.emplace(drawFd_, lineMode, asksCursorStyle, charset_, endNotice_.readFd());
+  asksCursorStyle_ = drawFd_ >= 0 && inputIsTerminal && !lineMode && entry_.modes.cursorStyle;
+  presenter_.emplace(drawFd_, lineMode, asksCursorStyle_, charset_, entry_.modes,
+                     endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 
   hooks_->holdTerminal();
@@ -95,8 +100,10 @@ Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
 KeyboardSetup Terminal::keyboardSetup() {
   KeyboardSetup setup;
   setup.charset = &charset_;
+  setup.keys = &entry_.keys;
   if (presenter_->lineMode()) setup.translate = withoutCursorMoves;
-  if (presenter_->asksCursorStyle()) {
+  if (asksCursorStyle_) {
+    setup.awaited = {true, true};
     setup.onReply = [this](const TerminalReply& reply) { presenter_->noteReply(reply); };
   }
   return setup;

@@ -13,6 +13,7 @@
 #include "platform/process_hooks.h"
 #include "platform/screen_presenter.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_database.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
@@ -62,7 +63,10 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   WakePipe endNotice_;
   StandardStreams streams_;
   WakePipe wakePipe_;
-  Charset charset_;  // set once, before the reader thread starts
+  // Set once, before the reader thread starts.
+  Charset charset_;
+  TerminalEntry entry_;  // of TERM in the terminal database, or the program's own set
+  bool asksCursorStyle_ = false;
   int drawFd_ = -1;  // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
   // Behind a pointer, so that whoever includes this header sees no termios.

@@ -31,15 +31,21 @@ char* putNumber(char* at, int n) {
 
 }  // namespace
 
-std::size_t crashHandBack(CrashBuffer& buffer, int row, int cursorStyle) {
+std::size_t crashHandBack(CrashBuffer& buffer, int row, int cursorStyle, bool cursorShown,
+                          std::string_view keypadOff) {
   char* at = buffer;
   at = put(at, resetScrollRegion);
   at = put(at, wrapOn);
-  at = put(at, "\x1b[");
-  at = putNumber(at, cursorStyle);
-  at = put(at, " q");
-  at = put(at, showCursor);
-  at = put(at, keypadNumeric);
+  if (cursorStyle >= 0) {
+    at = put(at, "\x1b[");
+    at = putNumber(at, cursorStyle);
+    at = put(at, " q");
+  }
+  if (cursorShown) at = put(at, showCursor);
+  // The row's address still fits after it: at most 8 bytes.
+  constexpr std::size_t rowAddress = 8;
+  const auto room = static_cast<std::size_t>(buffer + sizeof buffer - at) - rowAddress;
+  at = put(at, keypadOff.substr(0, room));
   at = put(at, "\x1b[");
   at = putNumber(at, row);
   *at++ = 'H';

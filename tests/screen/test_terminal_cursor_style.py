@@ -108,7 +108,10 @@ class AnsweringTerminal(unittest.TestCase):
     def test_a_steady_block_comes_back(self):
         status, after = self.run_with([b"\x1bP1$r2 q\x1b\\" + ATTRIBUTES])
         self.assertEqual(status, 0)
-        self.assertTrue(after.rstrip(b"\r\n").endswith(b"\x1b[2 q\x1b[?25h\x1b>\x1b[10H"), after[-60:])
+        # The style, the cursor shown, the keypad and cursor keys back as
+        # xterm-256color's entry has it (rmkx), the shell's row.
+        self.assertTrue(after.rstrip(b"\r\n").endswith(b"\x1b[2 q\x1b[?25h\x1b[?1l\x1b>\x1b[10H"),
+                        after[-60:])
         self.assertNotIn(b"\x1b[0 q", after)
 
     def test_an_answer_in_pieces(self):

@@ -481,5 +481,183 @@ TEST(KeyDecoder, TypedBytesInTheLocalesCharacterSet) {
   EXPECT_EQ(decoder.feed("\xa8", milliseconds(5)), std::vector<KeyEvent>{ch(138)});
 }
 
+// The answers to the start's queries while they are awaited: read whole
+// whatever the gaps in them, with the keys around them in order. Each piece
+// comes at its time; the deadlines that pass between pieces are served.
+TEST(KeyDecoder, AwaitedAnswersAreReadWholeWhateverTheGaps) {
+  using Kind = TerminalReply::Kind;
+  const std::vector<TerminalReply> both = {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}};
+  const struct {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<KeyEvent> keys;
+    std::vector<TerminalReply> replies;
+  } cases[] = {
+      {"in one read", {{0, "\x1bP1$r2 q\x1b\\\x1b[?62;22c"}}, {}, both},
+      {"DA1 cut twice, 0.7 s apart",
+       {{0, "\x1bP1$r2 q\x1b\\"}, {10, "\x1b["}, {710, "?62;22"}, {1410, "c"}, {1420, "1"}},
+       {ch('1')},
+       both},
+      {"the style split after ESC P, 0.7 s",
+       {{0, "\x1bP"}, {700, "1$r2 q\x1b\\\x1b[?62;22c"}},
+       {},
+       both},
+      {"the style split inside its body, 0.7 s",
+       {{0, "\x1bP1$r"}, {700, "2 q\x1b"}, {1400, "\\\x1b[?62;22c"}},
+       {},
+       both},
+      {"byte by byte, 100 ms apart",
+       {{0, "\x1b"},
+        {100, "P"},
+        {200, "1"},
+        {300, "$"},
+        {400, "r"},
+        {500, "2"},
+        {600, " "},
+        {700, "q"},
+        {800, "\x1b"},
+        {900, "\\"},
+        {1000, "\x1b"},
+        {1100, "["},
+        {1200, "?"},
+        {1300, "6"},
+        {1400, "c"}},
+       {},
+       both},
+      {"keys before, between and after, in the same read",
+       {{0, "1\x1bP1$r2 q\x1b\\2\x1b[?62;22c\r"}},
+       {ch('1'), ch('2'), ch(13)},
+       both},
+      {"an Esc key next to them",
+       {{0, "\x1b\x1bP1$r2 q\x1b\\\x1b[?62;22c\x1b"}},
+       {ch(27), ch(27)},
+       both},
+      {"DA1 alone: the terminal knows no style query",
+       {{0, "\x1b[?1;2c"}, {300, "5"}},
+       {ch('5')},
+       {{Kind::deviceAttributes}}},
+      {"an arrow cut after ESC [ while DA1 is awaited", {{0, "\x1b["}, {700, "A"}}, {ext(72)}, {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder({nullptr, nullptr, {true, true}});
+    std::vector<KeyEvent> keys;
+    const auto take = [&keys](const std::vector<KeyEvent>& more) {
+      keys.insert(keys.end(), more.begin(), more.end());
+    };
+    for (const Piece& piece : c.pieces) {
+      while (decoder.deadline() && *decoder.deadline() <= milliseconds(piece.at)) {
+        take(decoder.expire(*decoder.deadline()));
+      }
+      take(decoder.feed(piece.bytes, milliseconds(piece.at)));
+    }
+    while (decoder.deadline()) take(decoder.expire(*decoder.deadline()));
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name;
+    EXPECT_EQ(decoder.takeReplies(), c.replies) << c.name;
+    // The last answer, DA1, ends the waiting.
+    EXPECT_EQ(decoder.awaited().any(), c.replies.empty()) << c.name;
+  }
+}
+
+// The same gaps with nothing awaited: the answer's tail is cut off, and
+// never typed while it comes within the sequence wait.
+TEST(KeyDecoder, WithNothingAwaitedALongGapCutsAString) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1bP1$r", milliseconds(0)).empty());
+  EXPECT_TRUE(decoder.expire(milliseconds(600)).empty());
+  EXPECT_TRUE(decoder.feed("2 q\x1b\\", milliseconds(700)).empty());
+  EXPECT_TRUE(decoder.takeReplies().empty());
+}
+
+// 8-bit controls from a terminal in 8-bit mode read as their 7-bit forms
+// wherever those bytes are controls: two bytes each in UTF-8, one in
+// Latin-1 and ASCII. Never typed.
+TEST(KeyDecoder, EightBitControlsReadAsTheirSevenBitForms) {
+  using Kind = TerminalReply::Kind;
+  const Charset utf8 = Charset::named("UTF-8");
+  const Charset latin1 = Charset::named("ISO-8859-1");
+  const Charset ascii = Charset::named("ANSI_X3.4-1968");
+  const Charset windows = Charset::named("CP1252");
+  const std::vector<TerminalReply> both = {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}};
+  const struct {
+    const char* name;
+    const Charset& set;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+    std::vector<TerminalReply> replies;
+  } cases[] = {
+      {"UTF-8 answers",
+       utf8,
+       "\xc2\x90"
+       "1$r2 q\xc2\x9c\xc2\x9b?62;22c",
+       {},
+       both},
+      {"Latin-1 answers",
+       latin1,
+       "\x90"
+       "1$r2 q\x9c\x9b?62;22c",
+       {},
+       both},
+      {"ASCII answers",
+       ascii,
+       "\x90"
+       "1$r2 q\x9c\x9b?62;22c",
+       {},
+       both},
+      {"UTF-8 CSI A is Up",
+       utf8,
+       "\xc2\x9b"
+       "A",
+       {ext(72)},
+       {}},
+      {"Latin-1 CSI A is Up",
+       latin1,
+       "\x9b"
+       "A",
+       {ext(72)},
+       {}},
+      {"Latin-1 SS3 P is F1", latin1, "\x8fP", {ext(59)}, {}},
+      {"Latin-1 OSC, APC, PM, SOS strings",
+       latin1,
+       "\x9d"
+       "0;x\x9c\x9f"
+       "y\x9c\x9e"
+       "z\x9c\x98"
+       "w\x9c"
+       "5",
+       {ch('5')},
+       {}},
+      {"Latin-1 lone ST",
+       latin1,
+       "\x9c"
+       "5",
+       {ch('5')},
+       {}},
+      {"UTF-8 letters with the same second bytes", utf8, "\xc3\x9b", {}, {}},
+      // In CP1252 the same bytes are printable: no control, no key either.
+      {"CP1252 keeps them as its own",
+       windows,
+       "\x9b"
+       "A",
+       {ch('A')},
+       {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder({&c.set, nullptr, {true, true}});
+    std::vector<KeyEvent> keys = decoder.feed(c.bytes, milliseconds(0));
+    const std::vector<KeyEvent> late = decoder.expire(milliseconds(1000));
+    keys.insert(keys.end(), late.begin(), late.end());
+    EXPECT_EQ(describe(keys), describe(c.keys)) << c.name;
+    EXPECT_EQ(decoder.takeReplies(), c.replies) << c.name;
+  }
+
+  // A UTF-8 control split between two reads.
+  KeyDecoder decoder({&utf8, nullptr, {}});
+  EXPECT_TRUE(decoder.feed("\xc2", milliseconds(0)).empty());
+  EXPECT_EQ(decoder.feed("\x9b"
+                         "B",
+                         milliseconds(5)),
+            std::vector<KeyEvent>{ext(80)});
+}
+
 }  // namespace
 }  // namespace fattoriale

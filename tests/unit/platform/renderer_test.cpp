@@ -58,6 +58,7 @@ class FakeTerminal {
   bool cursorVisible = true;
   int cursorStyle = 0;
   bool keypadApplication = false;
+  bool cursorKeysApplication = false;
   int bells = 0;
   int clears = 0;
   int cursorStyleQueries = 0;
@@ -106,8 +107,10 @@ class FakeTerminal {
       bottom_ = at(1, rows_);
       row_ = 1;
       column = 1;
-    } else if ((final == 'h' || final == 'l') && (params == "?7" || params == "?25")) {
-      (params == "?7" ? wrap : cursorVisible) = final == 'h';
+    } else if ((final == 'h' || final == 'l') &&
+               (params == "?7" || params == "?25" || params == "?1")) {
+      bool& mode = params == "?7" ? wrap : params == "?25" ? cursorVisible : cursorKeysApplication;
+      mode = final == 'h';
     } else if (final == 'q' && intermediate == " ") {
       cursorStyle = at(0, 0);
     } else if (final == 'c' && params.empty() && intermediate.empty()) {
@@ -218,7 +221,61 @@ TEST(Renderer, StartAsksTheCursorStyleThenTheAttributesWhenTold) {
   terminal.apply(out);
   EXPECT_EQ(terminal.cursorStyleQueries, 1);
   EXPECT_EQ(terminal.attributeQueries, 1);
-  EXPECT_TRUE(out.ends_with("\x1bP$q q\x1b\\\x1b[c")) << out;
+  // First of all, before the clear: a terminal that shows some of the
+  // queries as text has it erased at once.
+  EXPECT_TRUE(out.starts_with("\x1bP$q q\x1b\\\x1b[c\x1b[H\x1b[2J")) << out;
+  EXPECT_EQ(terminal.clears, 1);
+}
+
+// The terminal type's own keypad strings, and only the cursor sequences it
+// has: at start, while a line is edited, at the hand-back and after a crash.
+TEST(Renderer, SendsOnlyTheModesOfTheTerminalType) {
+  struct Case {
+    const char* name;
+    TerminalModes modes;
+    bool keypad;      // the keypad in application mode while the program runs
+    bool cursorKeys;  // and the cursor keys
+  } const cases[] = {
+      {"the program's own set", {}, true, false},
+      {"an xterm-like type", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true, true}, true, true},
+      {"a type with nothing of it", {"", "", false, false}, false, false},
+  };
+  for (const Case& c : cases) {
+    FakeTerminal terminal(25, 80);
+    TerminalView view = unknownView(25, 80, 0);
+    view.modes = c.modes;
+    std::string all;
+    std::string out;
+    renderStart(view, false, out);
+    terminal.apply(out);
+    all += out;
+    EXPECT_EQ(terminal.keypadApplication, c.keypad) << c.name;
+    EXPECT_EQ(terminal.cursorKeysApplication, c.cursorKeys) << c.name;
+    Screen screen;
+    for (const CursorShape shape : {CursorShape::underline, CursorShape::lowerHalfBlock}) {
+      screen.setCursorShape(shape);
+      out.clear();
+      renderFrame(view, takeFrame(screen), {}, out);
+      terminal.apply(out);
+      all += out;
+    }
+    out.clear();
+    renderLeave(view, takeFrame(screen), 2, out);
+    terminal.apply(out);
+    all += out;
+    EXPECT_FALSE(terminal.keypadApplication) << c.name;
+    EXPECT_FALSE(terminal.cursorKeysApplication) << c.name;
+    codes::CrashBuffer crash;
+    all.append(crash, codes::crashHandBack(crash, 3, c.modes.cursorStyle ? 2 : -1,
+                                           c.modes.cursorVisibility, c.modes.keypadOff));
+    const bool styles = all.find(" q") != std::string::npos;
+    const bool visibility = all.find("\x1b[?25") != std::string::npos;
+    EXPECT_EQ(styles, c.modes.cursorStyle) << c.name;
+    EXPECT_EQ(visibility, c.modes.cursorVisibility) << c.name;
+    if (!c.keypad) {
+      EXPECT_EQ(all.find("\x1b="), std::string::npos) << c.name;
+    }
+  }
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {
@@ -605,7 +662,7 @@ TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   screen.setCursorShape(CursorShape::underline);
   shown.show(screen);
   codes::CrashBuffer bytes;
-  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17, 2)));
+  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17, 2, true, "\x1b>")));
   EXPECT_TRUE(shown.terminal.wrap);
   EXPECT_TRUE(shown.terminal.cursorVisible);
   EXPECT_EQ(shown.terminal.cursorStyle, 2);
