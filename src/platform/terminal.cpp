@@ -130,7 +130,11 @@ void Terminal::present(const Screen& screen, std::deque<Screen::Row> scrolled,
 void Terminal::handBack() {
   streams_.flush();
   if (!presenter_) return;
-  presenter_->awaitReplies();    // while the reader still takes them
+  // While the reader still takes them; a run that must end at once (a
+  // termination signal, a terminal gone, lost output) waits for nothing.
+  const bool endsAtOnce = requests_.terminateSignal.load() != 0 || requests_.outputLost.load() ||
+                          presenter_->screenLost();
+  if (!endsAtOnce) presenter_->awaitReplies();
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
   hooks_->handBack();
 }
