@@ -10,8 +10,8 @@ set -euo pipefail
 exec 1>&2
 
 run_packages=(cmake g++ ninja-build)
-test_packages=(python3 libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev tmux clang
-               clang-format file dpkg-dev lintian locales hyperfine)
+test_packages=(python3 libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev tmux screen
+               python3-pyte clang clang-format file dpkg-dev lintian locales hyperfine)
 
 case "${1:-}" in
   --run-only) needed=("${run_packages[@]}") fuzzing=false ;;
