@@ -140,6 +140,9 @@ class Tmux:
             f.write("set -g history-limit %d\n" % history_limit)
             f.write("set -g status off\n")
             f.write("set -g remain-on-exit on\n")
+            # The pane's TERM, whatever this build of tmux defaults to: what
+            # the program sends follows its entry.
+            f.write("set -g default-terminal tmux-256color\n")
         self.config = config
         # dash takes its prompt from the ENV file (it ignores PS1 from the environment as root).
         rc = os.path.join(self.dir, "shrc")
