@@ -13,11 +13,11 @@ import os
 import re
 import select
 import struct
-import subprocess
 import termios
 import time
 
 from transcript import FIRST_PROMPT, PROGRAM, TIME_SCALE
+import pseudo_terminal  # noqa: E402 (tests/, on the path through transcript)
 
 ROWS, COLUMNS = 25, 80
 
@@ -173,12 +173,6 @@ def readable(fd, timeout):
     return bool(watch.poll(timeout * 1000))
 
 
-def take_terminal():
-    """In the child, before the program starts: the slave, its standard
-    input, becomes the controlling terminal of its new session."""
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-
 class Play:
     """One run of the program, with its own pseudo-terminal of 80x25."""
 
@@ -186,15 +180,12 @@ class Play:
         self.encoding = encoding
         self.output = bytearray()
         self.process = None
-        self.master, self.slave = os.openpty()
+        self.master, self.slave = pseudo_terminal.open_pair(ROWS, COLUMNS)
         try:
-            fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             self.settings_before = termios.tcgetattr(self.slave)
-            env = dict(os.environ, TERM="xterm-256color", **environment)
             self.started_at = time.monotonic()
-            self.process = subprocess.Popen(
-                [PROGRAM], stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
-                start_new_session=True, preexec_fn=take_terminal)
+            self.process = pseudo_terminal.start(PROGRAM, self.slave,
+                                                 dict({"TERM": "xterm-256color"}, **environment))
         except BaseException:
             self.close()
             raise

@@ -4,16 +4,13 @@ hands that style back at the end; with no answer it sends the plain reset.
 tmux 3.3a answers only DA1. A pseudo-terminal driven from here answers as
 xterm does, or wrongly, or not at all. The answers are never typed."""
 
-import fcntl
 import os
 import select
-import struct
-import subprocess
-import termios
 import time
 import unittest
 
 import tmux_harness as h
+import pseudo_terminal  # noqa: E402 (tests/, on the path through the harness)
 
 QUERY = b"\x1bP$q q\x1b\\"
 ATTRIBUTES_QUERY = b"\x1b[c"
@@ -39,11 +36,9 @@ class Pty:
     """The program on a pseudo-terminal of 80x25 whose other end is here."""
 
     def __init__(self):
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        environment = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([h.PROGRAM], stdin=slave, stdout=slave, stderr=slave,
-                                        env=environment, start_new_session=True)
+        self.master, slave = pseudo_terminal.open_pair()
+        self.process = pseudo_terminal.start(h.PROGRAM, slave,
+                                             {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8"})
         os.close(slave)
         self.output = b""
 

@@ -4,15 +4,15 @@ processing would add, and the terminal's settings are as found at the end.
 The program runs on a pseudo-terminal of the test's own, whose master side
 reads the bytes as the terminal gets them, after its output processing."""
 
-import fcntl
 import os
 import select
-import struct
-import subprocess
 import sys
 import termios
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import pseudo_terminal  # noqa: E402
 
 PROGRAM = None
 DEADLINE_SECONDS = 30
@@ -24,8 +24,7 @@ class PseudoTerminal:
     """A pty pair; the program gets the slave as its controlling terminal."""
 
     def __init__(self, adds_carriage_return):
-        self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.master, self.slave = pseudo_terminal.open_pair()
         settings = termios.tcgetattr(self.slave)
         settings[1] |= termios.OPOST
         if adds_carriage_return:
@@ -38,12 +37,9 @@ class PseudoTerminal:
 
     def start(self, piped_input=None):
         """The keys from the terminal, or the answers from a pipe."""
-        env = dict(os.environ, TERM="dumb", LC_ALL="C.UTF-8")
-        slave = self.slave
-        self.process = subprocess.Popen(
-            [PROGRAM], stdin=self.slave if piped_input is None else subprocess.PIPE,
-            stdout=self.slave, stderr=self.slave, env=env, start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(slave, termios.TIOCSCTTY, 0))
+        self.process = pseudo_terminal.start(PROGRAM, self.slave,
+                                             {"TERM": "dumb", "LC_ALL": "C.UTF-8"},
+                                             piped_input=piped_input is not None)
         if piped_input is not None:
             self.process.stdin.write(piped_input)
             self.process.stdin.close()

@@ -9,17 +9,15 @@ pyte is Debian's python3-pyte, installed for the system's Python; when the
 Python running this file lacks it, the file runs itself again under the
 system's one."""
 
-import fcntl
 import os
 import select
-import struct
 import subprocess
 import sys
-import termios
 import time
 import unittest
 
 import tmux_harness as h
+import pseudo_terminal  # noqa: E402 (tests/, on the path through the harness)
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 
@@ -46,11 +44,9 @@ class PyteTerminal:
         self.screen = pyte.Screen(80, 25)
         self.stream = pyte.ByteStream(self.screen)
         self.output = b""
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        environment = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-        self.process = subprocess.Popen([h.PROGRAM], stdin=slave, stdout=slave, stderr=slave,
-                                        env=environment, start_new_session=True)
+        self.master, slave = pseudo_terminal.open_pair()
+        self.process = pseudo_terminal.start(h.PROGRAM, slave,
+                                             {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8"})
         os.close(slave)
         self.closed = False
 

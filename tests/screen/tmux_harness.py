@@ -34,6 +34,9 @@ import termios
 import time
 import unittest
 
+# The helpers shared with the other tests (tests/) for the files that import this one.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
 PROMPT = "$ "
 POLL_SECONDS = 0.02
 SCRATCH_PREFIX = "fattoriale-screen-"
