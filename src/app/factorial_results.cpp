@@ -23,13 +23,13 @@ constexpr int largestSmallN = 18;  // 18! < 2^64; the engine starts above it
 constexpr std::size_t writeSize = 64 * 1024;
 
 int reportLostOutput(int error) {
-  (void)writeWhole(STDERR_FILENO, lostOutputLine(error));
+  (void)writeAll(STDERR_FILENO, lostOutputLine(error), -1);
   return lostOutputExitStatus;
 }
 
 // The exit status when the output could not take the bytes, or nothing.
 std::optional<int> writeOut(std::string& bytes) {
-  const WriteResult result = writeWhole(STDOUT_FILENO, bytes);
+  const WriteResult result = writeAll(STDOUT_FILENO, bytes, -1);
   bytes.clear();
   if (result.outcome == WriteOutcome::written) return std::nullopt;
   // A reader that has gone wants no more: nothing to report, as with the

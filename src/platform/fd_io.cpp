@@ -40,9 +40,13 @@ bool isMemoryDevice(const struct stat& status) {
 #endif
 }
 
-WriteManner writeMannerOf(int fd) {
+// With no end to notice nothing can cut a wait short: any file takes the
+// whole buffer in writes that may block, waiting only when a non-blocking one
+// says it is full.
+WriteManner writeMannerOf(int fd, int endFd) {
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || isMemoryDevice(status))) {
+  if (endFd < 0 ||
+      (::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || isMemoryDevice(status)))) {
     return {false, SIZE_MAX};
   }
   const int flags = ::fcntl(fd, F_GETFL);
@@ -71,10 +75,11 @@ Wait waitUntilWritable(int fd, int endFd, bool ending) {
 }  // namespace
 
 WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
-  const WriteManner manner = writeMannerOf(fd);
+  const WriteManner manner = writeMannerOf(fd, endFd);
   bool ending = false;
+  bool wait = manner.waitFirst;
   while (!bytes.empty()) {
-    switch (manner.waitFirst ? waitUntilWritable(fd, endFd, ending) : Wait::writable) {
+    switch (wait ? waitUntilWritable(fd, endFd, ending) : Wait::writable) {
       case Wait::writable:
         break;
       case Wait::endNoticed:
@@ -89,26 +94,11 @@ WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
     const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), manner.pieceSize));
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
-    } else {
-      return {WriteOutcome::failed, written < 0 ? errno : EIO};
-    }
-  }
-  return {};
-}
-
-WriteResult writeWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+      wait = manner.waitFirst;
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (waitUntilWritable(fd, -1, false) == Wait::failed && errno != EINTR) {
-        return {WriteOutcome::failed, errno};
-      }
+      wait = true;  // a non-blocking file that is full
     } else {
       return {WriteOutcome::failed, written < 0 ? errno : EIO};
     }

@@ -26,16 +26,13 @@ inline constexpr std::chrono::milliseconds endGrace{200};
 // Writes every byte, going on after partial writes and signals and waiting
 // while a pipe or terminal is full. endFd (or -1) becomes readable once the
 // run must end; from then on no wait lasts longer than endGrace. A regular
-// file or /dev/null takes the bytes in one write with no wait. Elsewhere each
-// write waits until poll says the file takes bytes; to a blocking pipe or
-// terminal the bytes go in pieces of at most PIPE_BUF, so that a full one
-// never holds the write itself, and to anything else in one write.
+// file or /dev/null takes the bytes in one write with no wait. Elsewhere,
+// with an endFd, each write waits until poll says the file takes bytes; to a
+// blocking pipe or terminal the bytes go in pieces of at most PIPE_BUF, so
+// that a full one never holds the write itself, and to anything else in one
+// write. With no endFd (output that no run's end can cut short) the bytes go
+// in as few writes as the file takes, and it is never givenUp.
 WriteResult writeAll(int fd, std::string_view bytes, int endFd);
-
-// Writes every byte in as few writes as the file takes, going on after
-// partial writes and signals and waiting while a non-blocking file is full:
-// for output that no run's end can interrupt. Never givenUp.
-WriteResult writeWhole(int fd, std::string_view bytes);
 
 // With only async-signal-safe calls, for the last words of a crash: a file
 // that takes nothing for endGrace gets nothing more.

@@ -76,12 +76,13 @@ TEST(WriteAll, WritesEverythingInOrderWhileTheReaderTakesIt) {
   EXPECT_EQ(received, sent);
 }
 
-TEST(WriteWhole, WaitsWhileANonBlockingPipeIsFullAndWritesEverythingInOrder) {
+TEST(WriteAll, WithNoEndWaitsWhileANonBlockingPipeIsFullAndWritesEverythingInOrder) {
   Pipe pipe;
   ::fcntl(pipe.writeEnd(), F_SETFL, ::fcntl(pipe.writeEnd(), F_GETFL) | O_NONBLOCK);
   const std::string sent = severalPipefuls();
   WriteResult result;
-  const std::string received = receivedWhile(pipe, [&](int fd) { result = writeWhole(fd, sent); });
+  const std::string received =
+      receivedWhile(pipe, [&](int fd) { result = writeAll(fd, sent, -1); });
   EXPECT_EQ(result.outcome, WriteOutcome::written);
   EXPECT_EQ(received, sent);
 }
@@ -103,10 +104,13 @@ TEST(WriteAll, NamesTheErrorOfAFileThatRefusesBytesForGood) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
 
-  using Writer = WriteResult (*)(int, std::string_view);
+  // With no end to notice, and with one that never comes.
+  Pipe end;
+  using Writer = std::function<WriteResult(int, std::string_view)>;
   const std::pair<const char*, Writer> writers[] = {
-      {"writeAll", [](int fd, std::string_view bytes) { return writeAll(fd, bytes, -1); }},
-      {"writeWhole", &writeWhole},
+      {"no end", [](int fd, std::string_view bytes) { return writeAll(fd, bytes, -1); }},
+      {"an end",
+       [&end](int fd, std::string_view bytes) { return writeAll(fd, bytes, end.readEnd()); }},
   };
   for (const auto& [name, write] : writers) {
     const int full = ::open("/dev/full", O_WRONLY);
