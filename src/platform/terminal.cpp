@@ -58,8 +58,9 @@ void Terminal::takeTerminal(KeyHandler handler) {
   // A type the terminal database does not know gets the program's own set.
   if (!lineMode) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
   // The answer comes among the keys: only a terminal the keys come from can give it.
-  asksCursorStyle_ = drawFd_ >= 0 && inputIsTerminal && !lineMode && entry_.modes.cursorStyle;
-  presenter_.emplace(drawFd_, lineMode, asksCursorStyle_, charset_, entry_.modes,
+  const bool asksCursorStyle =
+      drawFd_ >= 0 && inputIsTerminal && !lineMode && entry_.modes.cursorStyle;
+  presenter_.emplace(drawFd_, lineMode, asksCursorStyle, charset_, entry_.modes,
                      endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 
@@ -102,7 +103,7 @@ KeyboardSetup Terminal::keyboardSetup() {
   setup.charset = &charset_;
   setup.keys = &entry_.keys;
   if (presenter_->lineMode()) setup.translate = withoutCursorMoves;
-  if (asksCursorStyle_) {
+  if (presenter_->asksCursorStyle()) {
     setup.awaited = {true, true};
     setup.onReply = [this](const TerminalReply& reply) { presenter_->noteReply(reply); };
   }

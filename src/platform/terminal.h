@@ -66,8 +66,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   // Set once, before the reader thread starts.
   Charset charset_;
   TerminalEntry entry_;  // of TERM in the terminal database, or the program's own set
-  bool asksCursorStyle_ = false;
-  int drawFd_ = -1;  // where the screen is drawn: -1 when nowhere
+  int drawFd_ = -1;      // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
   // Behind a pointer, so that whoever includes this header sees no termios.
   std::unique_ptr<RawMode> rawMode_;
