@@ -40,7 +40,6 @@ class ScreenPresenter {
   ScreenPresenter(int drawFd, bool lineMode, bool asksCursorStyle, const Charset& charset,
                   TerminalModes modes, int endFd);
 
-  bool draws() const { return drawFd_ >= 0; }
   bool lineMode() const { return lineMode_; }
   bool asksCursorStyle() const { return asksCursorStyle_; }
 
