@@ -12,17 +12,20 @@
 # The layers, and what each may include besides itself:
 #   console    nothing (numeric text, the console, the supervisor, the
 #              interfaces the core needs from the platform)
-#   factorial  console
-#   dialogue   console, factorial
+#   engine     nothing (the digit groups of N!, for the listing and the
+#              command line alike)
+#   factorial  console, engine
+#   dialogue   console, engine, factorial
 #   platform   console (the screen model, the key events, those interfaces)
 #   app        everything: main wires the platform to the dialogue
 cmake_minimum_required(VERSION 3.20)
-set(layers console factorial dialogue platform app)
+set(layers console engine factorial dialogue platform app)
 set(allowed_console "console")
-set(allowed_factorial "console;factorial")
-set(allowed_dialogue "console;factorial;dialogue")
+set(allowed_engine "engine")
+set(allowed_factorial "console;engine;factorial")
+set(allowed_dialogue "console;engine;factorial;dialogue")
 set(allowed_platform "console;platform")
-set(allowed_app "console;factorial;dialogue;platform;app")
+set(allowed_app "console;engine;factorial;dialogue;platform;app")
 
 file(REAL_PATH "${SOURCE_DIR}" root)
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/shown_argument.h"
-#include "factorial/factorial_limits.h"
+#include "engine/factorial_limits.h"
 
 namespace fattoriale {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "console/supervisor.h"
-#include "factorial/decimal_digits.h"
+#include "engine/decimal_digits.h"
 #include "platform/fd_io.h"
 #include "platform/lost_output.h"
 

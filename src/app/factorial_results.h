@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 #include "platform/standard_streams.h"
 
 namespace fattoriale {

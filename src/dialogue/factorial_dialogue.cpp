@@ -3,7 +3,7 @@
 #include "console/checked_printer.h"
 #include "console/number_text.h"
 #include "factorial/factorial_figures.h"
-#include "factorial/factorial_limits.h"
+#include "engine/factorial_limits.h"
 #include "factorial/result_listing.h"
 
 namespace fattoriale {

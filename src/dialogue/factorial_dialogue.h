@@ -8,7 +8,7 @@
 #include "console/questions.h"
 #include "dialogue/clock_reading.h"
 #include "dialogue/dialogue_run.h"
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 
 namespace fattoriale {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 #include "factorial/listing_run.h"
 
 namespace fattoriale {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "factorial/factorial_figures.h"
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 #include "factorial/listing_harness.h"
 #include "factorial/result_listing.h"
 

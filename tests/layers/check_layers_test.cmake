@@ -50,6 +50,9 @@ layer_case(subfolderTarget FAIL "factorial/f.cpp"
 layer_case(angle FAIL "platform/p.cpp"
   platform/p.cpp "#include <dialogue/y.h>"
   dialogue/y.h "#pragma once")
+layer_case(engineAlone FAIL "engine/s.cpp"
+  engine/s.cpp "#include \"console/e.h\""
+  console/e.h "#pragma once")
 layer_case(noLayer FAIL "stray.h"
   stray.h "#pragma once")
 layer_case(rightWays PASS ""

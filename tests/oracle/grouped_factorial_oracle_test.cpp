@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 
 namespace fattoriale {
 

@@ -1,4 +1,4 @@
-#include "factorial/carry_save_sweep.h"
+#include "engine/carry_save_sweep.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 
 namespace fattoriale {
 

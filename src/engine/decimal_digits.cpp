@@ -1,4 +1,4 @@
-#include "factorial/decimal_digits.h"
+#include "engine/decimal_digits.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "factorial/carry_save_sweep.h"
+#include "engine/carry_save_sweep.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 

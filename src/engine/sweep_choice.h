@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "factorial/carry_save_sweep.h"
+#include "engine/carry_save_sweep.h"
 
 namespace fattoriale {
 

@@ -1,8 +1,8 @@
-#include "factorial/sweep_choice.h"
+#include "engine/sweep_choice.h"
 
 #include <cstdlib>
 
-#include "factorial/cpu_features.h"
+#include "engine/cpu_features.h"
 
 namespace fattoriale {
 

@@ -1,6 +1,6 @@
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 
-#include "factorial/cpu_features.h"
+#include "engine/cpu_features.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "factorial/cpu_features.h"
+#include "engine/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 

@@ -1,4 +1,4 @@
-#include "factorial/grouped_factorial.h"
+#include "engine/grouped_factorial.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "factorial/carry_save_sweep.h"
-#include "factorial/sweep_choice.h"
+#include "engine/carry_save_sweep.h"
+#include "engine/sweep_choice.h"
 
 namespace fattoriale {
 
