@@ -2,8 +2,8 @@
 
 #include "console/checked_printer.h"
 #include "console/number_text.h"
-#include "factorial/factorial_figures.h"
 #include "engine/factorial_limits.h"
+#include "factorial/factorial_figures.h"
 #include "factorial/result_listing.h"
 
 namespace fattoriale {

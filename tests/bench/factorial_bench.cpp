@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "factorial/factorial_figures.h"
 #include "engine/grouped_factorial.h"
+#include "factorial/factorial_figures.h"
 #include "factorial/listing_harness.h"
 #include "factorial/result_listing.h"
 
