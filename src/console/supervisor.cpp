@@ -110,7 +110,7 @@ void RunSupervisor::terminate() {
   const int signal = requests_.terminateSignal.load(std::memory_order_relaxed);
   console_.flush();
   environment_.restoreConsole();
-  throw RunEnded{128 + signal};
+  throw RunEnded{signalExitStatus(signal)};
 }
 
 void RunSupervisor::endForLostOutput() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "console/exit_status.h"
 #include "console/failure_report.h"
 #include "console/key_event.h"
 #include "console/key_queue.h"
@@ -11,10 +12,6 @@
 namespace fattoriale {
 
 class Console;
-
-inline constexpr int breakExitStatus = 130;  // 128 + SIGINT, as after Ctrl+C elsewhere
-// Output lost for good: EX_IOERR of sysexits.h, an input/output error.
-inline constexpr int lostOutputExitStatus = 74;
 
 // Thrown by finishRun once the run is over and the console restored; main
 // returns its status to the operating system. Nothing else catches it.
