@@ -20,16 +20,7 @@ int runProgram(fattoriale::ClosedStreams closed) {
   // Everything that lives for the whole run is owned here.
   KeyQueue keys;
   RunRequests requests;
-  Terminal terminal(
-      keys, requests,
-      [&](const KeyEvent& key) {
-        const bool passes = handleKeyEvent(requests.keyboard, key);
-        // A swallowed key may have changed a request that a waiting main thread
-        // must look at.
-        if (!passes) keys.wake();
-        return passes;
-      },
-      closed);
+  Terminal terminal(keys, requests, closed);
   Screen screen;
   Console console(screen, keys, terminal);
   RunSupervisor supervisor(console, keys, requests, terminal);

@@ -19,10 +19,6 @@ struct RunEnded {
   int exitStatus;
 };
 
-// The keyboard handler's four rules. Runs on every key event before it can
-// reach the key queue; returns true when the key goes on to the queue.
-bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
-
 class RunSupervisor {
  public:
   RunSupervisor(Console& console, KeyQueue& keys, RunRequests& requests,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "console/key_requests.h"
 #include "platform/line_mode.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
@@ -35,7 +36,7 @@ int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
 
 }  // namespace
 
-Terminal::Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, ClosedStreams closed)
+Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
       streams_(closed, requests, keys, endNotice_),
@@ -46,10 +47,10 @@ Terminal::Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, Cl
   }
   installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
                         terminalInUse, &ProcessHooks::crashRestore);
-  if (terminalInUse) takeTerminal(std::move(handler));
+  if (terminalInUse) takeTerminal();
 }
 
-void Terminal::takeTerminal(KeyHandler handler) {
+void Terminal::takeTerminal() {
   const bool inputIsTerminal = streams_.inputIsTerminal();
   charset_ = Charset::ofLocale();
   drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
@@ -73,41 +74,43 @@ void Terminal::takeTerminal(KeyHandler handler) {
   } else if (lineMode && drawFd_ >= 0) {
     rawMode_->enterPlainOutput(drawFd_);
   }
+  // In raw mode the terminal's suspend key arrives as a key.
+  if (const std::optional<std::uint8_t> suspend = rawMode_->suspendByte()) {
+    suspendKey_ = characterKey(*suspend, {true, false, false});
+  }
   presenter_->start();
 
-  reader_ = std::make_unique<KeyReader>(
-      keys_, keyHandler(std::move(handler)), inputIsTerminal ? 0 : -1, wakePipe_,
-      [this] { onWake(); }, keyboardSetup());
+  KeyReceiver& receiver = *this;
+  reader_ =
+      std::make_unique<KeyReader>(receiver, inputIsTerminal ? 0 : -1, wakePipe_, keyboardSetup());
   reader_->start();
   leaveTerminalSignalsToOtherThreads(true);
 }
 
-Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
-  // In raw mode the terminal's suspend key (Ctrl+Z) arrives as a key: it
-  // stops the job, as the terminal itself would have.
-  const std::optional<std::uint8_t> suspend = rawMode_->suspendByte();
-  return [this, handler = std::move(handler), suspend](const KeyEvent& key) {
-    if (suspend && key == characterKey(*suspend, {true, false, false})) {
-      hooks_->leaveForStop(true);
-      return false;
-    }
-    const bool passes = handler(key);
-    // A break ends the run: a write that waits must soon give up.
-    if (requests_.keyboard.breakRequest.load()) endNotice_.wake();
-    return passes;
-  };
+KeyDecoder::Setup Terminal::keyboardSetup() const {
+  KeyDecoder::Setup setup{&charset_, &entry_.keys, {}};
+  if (presenter_->asksCursorStyle()) setup.awaited = {true, true};
+  return setup;
 }
 
-KeyboardSetup Terminal::keyboardSetup() {
-  KeyboardSetup setup;
-  setup.charset = &charset_;
-  setup.keys = &entry_.keys;
-  if (presenter_->lineMode()) setup.translate = withoutCursorMoves;
-  if (presenter_->asksCursorStyle()) {
-    setup.awaited = {true, true};
-    setup.onReply = [this](const TerminalReply& reply) { presenter_->noteReply(reply); };
+void Terminal::receiveKey(const KeyEvent& typed) {
+  const KeyEvent key = presenter_->lineMode() ? withoutCursorMoves(typed) : typed;
+  // The suspend key stops the job, as the terminal itself would have.
+  if (key == suspendKey_) {
+    hooks_->leaveForStop(true);
+    return;
   }
-  return setup;
+  const bool passes = handleKeyEvent(requests_.keyboard, key);
+  // A swallowed key may have changed a request that a waiting main thread
+  // must look at; a break ends the run, and a write that waits must soon
+  // give up.
+  if (!passes) keys_.wake();
+  if (requests_.keyboard.breakRequest.load()) endNotice_.wake();
+  if (passes) keys_.push(key);
+}
+
+void Terminal::receiveReply(const TerminalReply& reply) {
+  if (presenter_->asksCursorStyle()) presenter_->noteReply(reply);
 }
 
 Terminal::~Terminal() {
@@ -140,7 +143,7 @@ void Terminal::handBack() {
   hooks_->handBack();
 }
 
-void Terminal::onWake() {
+void Terminal::afterWake() {
   SignalNotes& notes = signalNotes();
   if (notes.stopRequested.exchange(false)) hooks_->leaveForStop(false);
   if (notes.continued.exchange(false)) hooks_->comeBackAfterStop();

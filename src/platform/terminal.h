@@ -27,13 +27,13 @@ class RawMode;
 // it lives, the terminal is in raw mode (when the keys come from it) and
 // shows the screen model. The destructor and restoreConsole() hand the
 // terminal back as it was found, leaving the screen's last content in place.
-class Terminal final : public ConsoleDevice, public RunEnvironment {
+//
+// It is the one owner of the key path: every key the reader decodes comes
+// here, meets the keyboard handler of the core, and goes on to the key queue
+// or is swallowed, waking whoever must see what it changed.
+class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyReceiver {
  public:
-  using KeyHandler = KeyReader::KeyHandler;
-
-  // The handler runs on the reader thread for every key, before the key may
-  // go on to the queue (when it returns true).
-  Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, ClosedStreams closed);
+  Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -49,12 +49,16 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   void reportLostOutput() override { streams_.reportLostOutput(); }
 
  private:
-  void takeTerminal(KeyHandler handler);
+  void takeTerminal();
   void handBack();
-  KeyHandler keyHandler(KeyHandler handler);
-  KeyboardSetup keyboardSetup();
-  // On the reader thread, after every wake-up: what the signals noted.
-  void onWake();
+  KeyDecoder::Setup keyboardSetup() const;
+
+  // On the reader thread.
+  void receiveKey(const KeyEvent& typed) override;
+  void receiveReply(const TerminalReply& reply) override;
+  // What the signals noted.
+  void afterWake() override;
+  void keysEnded() override { keys_.close(); }
 
   KeyQueue& keys_;
   RunRequests& requests_;
@@ -68,6 +72,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment {
   TerminalEntry entry_;  // of TERM in the terminal database, or the program's own set
   int drawFd_ = -1;      // where the screen is drawn: -1 when nowhere
   bool ownsDrawFd_ = false;
+  // The byte that suspends the job (Ctrl+Z as a rule), as the key it arrives as.
+  std::optional<KeyEvent> suspendKey_;
   // Behind a pointer, so that whoever includes this header sees no termios.
   std::unique_ptr<RawMode> rawMode_;
   // With no terminal in use (a pure filter) none of these exists.
