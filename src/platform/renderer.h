@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -45,7 +44,7 @@ struct TerminalView {
   std::uint64_t beeps = 0;
   // Rows that left the window while the terminal was too small for the
   // screen: they go into its scrollback once it is large enough again.
-  std::deque<Screen::Row> heldBack;
+  ScrolledRows heldBack;
 };
 
 // A terminal of that size whose content is not known: the next render draws
@@ -66,7 +65,7 @@ void renderStart(TerminalView& view, bool askCursorStyle, std::string& out);
 // render, oldest first: they go into the terminal's scrollback, in order,
 // with the content they had when they left. A terminal smaller than 80x24
 // shows the size message instead, and the rows wait in view.heldBack.
-void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void renderFrame(TerminalView& view, const Frame& frame, const ScrolledRows& scrolled,
                  std::string& out);
 
 // The bytes that hand the terminal back: whole-screen scrolling, wrap on, the

@@ -11,20 +11,7 @@ namespace fattoriale {
 
 namespace {
 
-const std::deque<Screen::Row> noRowsScrolled;
-
-// Rows handed over while nothing is drawn wait, as many as the screen model
-// itself keeps between two showings.
-void keepPending(std::deque<Screen::Row>& pending, std::deque<Screen::Row>&& scrolled) {
-  if (pending.empty()) {
-    pending = std::move(scrolled);
-    return;
-  }
-  for (const Screen::Row& row : scrolled) {
-    if (pending.size() == Screen::scrolledOffLimit) pending.pop_front();
-    pending.push_back(row);
-  }
-}
+const ScrolledRows noRowsScrolled;
 
 }  // namespace
 
@@ -55,12 +42,12 @@ void ScreenPresenter::start() {
   noteExitPosition();
 }
 
-void ScreenPresenter::present(const Screen& screen, std::deque<Screen::Row> scrolled,
-                              PresentReason reason) {
+void ScreenPresenter::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
   if (drawFd_ < 0) return;  // nowhere to draw: the rows go nowhere either
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard guard(lock_);
-  keepPending(scrolledPending_, std::move(scrolled));
+  // Rows handed over while nothing is drawn wait.
+  scrolledPending_.keepAll(std::move(scrolled));
   if (reason == PresentReason::progress && now - lastShown_ < progressInterval) return;
   // Stopped, or handed back: the rows that scroll meanwhile wait.
   if (!showing_) return;
@@ -145,7 +132,7 @@ void ScreenPresenter::crashLeave() const {
   writeAllFromSignal(drawFd_, bytes, length);
 }
 
-void ScreenPresenter::draw(const std::deque<Screen::Row>& scrolled) {
+void ScreenPresenter::draw(const ScrolledRows& scrolled) {
   if (lineMode_) {
     presentLines(lines_, lastFrame_, scrolled, frameBytes_);
   } else {

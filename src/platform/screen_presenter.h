@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
 
@@ -45,7 +44,7 @@ class ScreenPresenter {
 
   // The first bytes (clear, modes, the query); showing begins.
   void start();
-  void present(const Screen& screen, std::deque<Screen::Row> scrolled, PresentReason reason);
+  void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason);
   // The bytes that hand the terminal back, the last screen left in place;
   // nothing is drawn after them until comeBack().
   void leave();
@@ -67,7 +66,7 @@ class ScreenPresenter {
  private:
   // Under the lock: the bytes that show lastFrame_ after `scrolled`, and
   // those that hand the terminal back, into frameBytes_.
-  void draw(const std::deque<Screen::Row>& scrolled);
+  void draw(const ScrolledRows& scrolled);
   void drawLeave();
   // Under the lock: sends bytes to the terminal the screen is drawn on.
   void send(const std::string& bytes);
@@ -85,7 +84,7 @@ class ScreenPresenter {
   LineView lines_;
   Frame lastFrame_;
   std::string frameBytes_;
-  std::deque<Screen::Row> scrolledPending_;  // handed over, not yet drawn
+  ScrolledRows scrolledPending_;  // handed over, not yet drawn
   std::chrono::steady_clock::time_point lastShown_{};
 
   std::atomic<int> exitRow_{1};          // where a crash leaves the cursor

@@ -123,8 +123,7 @@ Terminal::~Terminal() {
   if (ownsDrawFd_) ::close(drawFd_);
 }
 
-void Terminal::present(const Screen& screen, std::deque<Screen::Row> scrolled,
-                       PresentReason reason) {
+void Terminal::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
   if (reason != PresentReason::progress) streams_.flush();
   if (presenter_) presenter_->present(screen, std::move(scrolled), reason);
 }

@@ -42,8 +42,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyR
   bool inputIsConsole() const override { return streams_.inputIsTerminal(); }
   void writeOutput(std::string_view bytes) override { streams_.write(bytes); }
   InputByte readInputByte() override { return streams_.readByte(); }
-  void present(const Screen& screen, std::deque<Screen::Row> scrolled,
-               PresentReason reason) override;
+  void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) override;
   void restoreConsole() override { handBack(); }
   bool screenLost() const override { return presenter_ && presenter_->screenLost(); }
   void reportLostOutput() override { streams_.reportLostOutput(); }

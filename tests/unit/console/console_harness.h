@@ -91,8 +91,7 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
     if (inputPosition == input.size()) return {InputByte::State::ended};
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[inputPosition++])};
   }
-  void present(const Screen& screen, std::deque<Screen::Row> scrolled,
-               PresentReason reason) override {
+  void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) override {
     ++presents;
     rowsHandedOver.insert(rowsHandedOver.end(), scrolled.begin(), scrolled.end());
     if (onPresent) onPresent(screen, reason);

@@ -56,8 +56,8 @@ struct Teletype {
 struct Shown {
   std::string show() {
     run.console.flush();
-    const std::deque<Screen::Row> scrolled(run.device.rowsHandedOver.begin(),
-                                           run.device.rowsHandedOver.end());
+    ScrolledRows scrolled;
+    for (const Screen::Row& row : run.device.rowsHandedOver) scrolled.keep(row);
     run.device.rowsHandedOver.clear();
     std::string out;
     presentLines(view, takeFrame(run.screen), scrolled, out);
