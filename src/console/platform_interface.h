@@ -51,7 +51,7 @@ class ConsoleDevice {
 class RunEnvironment {
  public:
   // Puts the terminal back exactly as it was found. Safe to call twice.
-  virtual void restoreConsole() = 0;
+  virtual void handBackConsole() = 0;
   // True once the terminal takes no more of the screen (it stopped reading
   // while the run had to end, or it is gone): nothing shown now is seen.
   virtual bool screenLost() const = 0;

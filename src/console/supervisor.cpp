@@ -58,13 +58,13 @@ void RunSupervisor::endProgram() {
 void RunSupervisor::terminate() {
   const int signal = requests_.terminateSignal.load(std::memory_order_relaxed);
   console_.flush();
-  environment_.restoreConsole();
+  environment_.handBackConsole();
   throw RunEnded{signalExitStatus(signal)};
 }
 
 void RunSupervisor::endForLostOutput() {
   terminationCode_ = lostOutputExitStatus;
-  environment_.restoreConsole();
+  environment_.handBackConsole();
   environment_.reportLostOutput();
   throw RunEnded{lostOutputExitStatus};
 }
@@ -90,7 +90,7 @@ void RunSupervisor::finishRun() {
   }
   console_.flush();
   checkTermination();  // the last output may be the one that was lost
-  environment_.restoreConsole();
+  environment_.handBackConsole();
   throw RunEnded{terminationCode_};
 }
 

@@ -13,7 +13,7 @@ namespace fattoriale {
 
 class Console;
 
-// Thrown by finishRun once the run is over and the console restored; main
+// Thrown by finishRun once the run is over and the console handed back; main
 // returns its status to the operating system. Nothing else catches it.
 struct RunEnded {
   int exitStatus;

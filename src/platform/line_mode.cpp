@@ -95,7 +95,7 @@ void presentLines(LineView& view, const Frame& frame, const ScrolledRows& scroll
   for (; view.beeps < frame.beeps; ++view.beeps) out.append(codes::bell);
 }
 
-void leaveLines(LineView& view, std::string& out) {
+void handBackLines(LineView& view, std::string& out) {
   if (view.sent.empty()) return;
   LineWriter(view, out).endLine();
 }

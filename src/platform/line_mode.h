@@ -34,8 +34,8 @@ void presentLines(LineView& view, const Frame& frame, const ScrolledRows& scroll
                   std::string& out);
 // Ends the current line if anything stands on it, so that what comes next
 // (a shell's prompt) starts on a line of its own.
-void leaveLines(LineView& view, std::string& out);
-// After leaveLines and a stop: the next presentLines shows the cursor's row
+void handBackLines(LineView& view, std::string& out);
+// After handBackLines and a stop: the next presentLines shows the cursor's row
 // of `frame` again from its start.
 void restartLines(LineView& view, const Frame& frame);
 

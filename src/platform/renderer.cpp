@@ -271,22 +271,21 @@ int exitRow(const Frame& frame) {
   return frame.cursorColumn > 1 ? frame.cursorRow + 1 : frame.cursorRow;
 }
 
-void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out) {
+codes::HandBack handBackAt(const TerminalModes& modes, int row, int height, int cursorStyle) {
+  codes::HandBack handBack;
+  handBack.row = row;
+  handBack.height = height;
+  if (modes.cursorStyle) handBack.cursorStyle = cursorStyle;
+  handBack.showCursor = modes.cursorVisibility;
+  handBack.keypadOff = modes.keypadOff;
+  return handBack;
+}
+
+void renderHandBack(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out) {
   // The program's last screen, as far as it fits, rather than a message
   // about a run that is over.
   if (view.sizeMessageShown) drawScreen(view, frame, {}, out);
-  out.append(codes::resetScrollRegion);
-  out.append(codes::wrapOn);
-  if (view.modes.cursorStyle) codes::appendCursorStyle(out, cursorStyle);
-  if (view.modes.cursorVisibility) out.append(codes::showCursor);
-  out.append(view.modes.keypadOff);
-  const int row = exitRow(frame);
-  if (row <= view.height) {
-    codes::appendCursorPosition(out, row, 1);
-  } else {
-    codes::appendCursorPosition(out, view.height, 1);
-    for (int r = row; r > view.height; --r) out.append(codes::carriageReturnLineFeed);
-  }
+  codes::appendHandBack(out, handBackAt(view.modes, exitRow(frame), view.height, cursorStyle));
   forgetContent(view, view.height, view.width);
 }
 

@@ -8,10 +8,13 @@
 #include <system_error>
 
 #include "console/key_requests.h"
+#include "platform/cursor_drawing.h"
+#include "platform/line_drawing.h"
 #include "platform/line_mode.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_database.h"
+#include "platform/terminal_size.h"
 
 namespace fattoriale {
 namespace {
@@ -46,7 +49,7 @@ Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
   }
   installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
-                        terminalInUse, &ProcessHooks::crashRestore);
+                        terminalInUse, &ProcessHooks::crashHandBack);
   if (terminalInUse) takeTerminal();
 }
 
@@ -55,14 +58,13 @@ void Terminal::takeTerminal() {
   charset_ = Charset::ofLocale();
   drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
   const char* const term = std::getenv("TERM");
-  const bool lineMode = drawFd_ >= 0 && cannotMoveCursor(term);
+  lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
   // A type the terminal database does not know gets the program's own set.
-  if (!lineMode) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  if (!lineMode_) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
   // The answer comes among the keys: only a terminal the keys come from can give it.
   const bool asksCursorStyle =
-      drawFd_ >= 0 && inputIsTerminal && !lineMode && entry_.modes.cursorStyle;
-  presenter_.emplace(drawFd_, lineMode, asksCursorStyle, charset_, entry_.modes,
-                     endNotice_.readFd());
+      drawFd_ >= 0 && inputIsTerminal && !lineMode_ && entry_.modes.cursorStyle;
+  presenter_.emplace(drawFd_, drawing(lineMode_, asksCursorStyle), endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 
   hooks_->holdTerminal();
@@ -70,8 +72,8 @@ void Terminal::takeTerminal() {
   // which ends a typed line with a line feed; its lines go out with CR LF
   // already, which its output processing must not double.
   if (inputIsTerminal) {
-    rawMode_->enter(0, lineMode);
-  } else if (lineMode && drawFd_ >= 0) {
+    rawMode_->enter(0, lineMode_);
+  } else if (lineMode_) {
     rawMode_->enterPlainOutput(drawFd_);
   }
   // In raw mode the terminal's suspend key arrives as a key.
@@ -87,17 +89,25 @@ void Terminal::takeTerminal() {
   leaveTerminalSignalsToOtherThreads(true);
 }
 
+std::unique_ptr<TerminalDrawing> Terminal::drawing(bool lineMode, bool asksCursorStyle) {
+  if (drawFd_ < 0) return nullptr;
+  if (lineMode) return std::make_unique<LineDrawing>(charset_.glyphs());
+  return std::make_unique<CursorDrawing>(terminalSize(drawFd_), charset_.glyphs(), entry_.modes,
+                                         asksCursorStyle ? &replies_ : nullptr);
+}
+
+// After the start, which asks the query if any.
 KeyDecoder::Setup Terminal::keyboardSetup() const {
   KeyDecoder::Setup setup{&charset_, &entry_.keys, {}};
-  if (presenter_->asksCursorStyle()) setup.awaited = {true, true};
+  if (replies_.asked()) setup.awaited = {true, true};
   return setup;
 }
 
 void Terminal::receiveKey(const KeyEvent& typed) {
-  const KeyEvent key = presenter_->lineMode() ? withoutCursorMoves(typed) : typed;
+  const KeyEvent key = lineMode_ ? withoutCursorMoves(typed) : typed;
   // The suspend key stops the job, as the terminal itself would have.
   if (key == suspendKey_) {
-    hooks_->leaveForStop(true);
+    hooks_->handBackForStop(true);
     return;
   }
   const bool passes = handleKeyEvent(requests_.keyboard, key);
@@ -110,7 +120,7 @@ void Terminal::receiveKey(const KeyEvent& typed) {
 }
 
 void Terminal::receiveReply(const TerminalReply& reply) {
-  if (presenter_->asksCursorStyle()) presenter_->noteReply(reply);
+  replies_.note(reply);
 }
 
 Terminal::~Terminal() {
@@ -137,14 +147,14 @@ void Terminal::handBack() {
   // termination signal, a terminal gone, lost output) waits for nothing.
   const bool endsAtOnce = requests_.terminateSignal.load() != 0 || requests_.outputLost.load() ||
                           presenter_->screenLost();
-  if (!endsAtOnce) presenter_->awaitReplies();
+  if (!endsAtOnce) replies_.await();
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
   hooks_->handBack();
 }
 
 void Terminal::afterWake() {
   SignalNotes& notes = signalNotes();
-  if (notes.stopRequested.exchange(false)) hooks_->leaveForStop(false);
+  if (notes.stopRequested.exchange(false)) hooks_->handBackForStop(false);
   if (notes.continued.exchange(false)) hooks_->comeBackAfterStop();
   if (notes.resized.exchange(false)) presenter_->redrawForNewSize();
   keys_.wake();  // the main thread looks at the requests a signal may have set

@@ -270,7 +270,7 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[position++])};
   }
   void present(const Screen&, ScrolledRows, PresentReason) override {}
-  void restoreConsole() override {}
+  void handBackConsole() override {}
   bool screenLost() const override { return false; }
   void reportLostOutput() override {}
 };

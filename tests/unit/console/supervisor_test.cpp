@@ -90,7 +90,7 @@ TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
   ConsoleHarness h;
   h.requests.terminateSignal = 15;
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), 128 + 15);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
   EXPECT_EQ(h.row(1), "");
 }
 
@@ -151,7 +151,7 @@ TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
   EXPECT_EQ(h.row(2), "Hit any key to return to system");
   EXPECT_EQ(h.screen.cursorRow(), 3);
   EXPECT_EQ(h.screen.cursorColumn(), 1);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
@@ -171,7 +171,7 @@ TEST(BreakProgram, NoKeyPromptOnAScreenThatIsLost) {
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   EXPECT_EQ(h.row(1), "*Break*");
   EXPECT_EQ(h.row(2), "");
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
@@ -239,16 +239,16 @@ TEST(EndProgram, WritesNothingAndExitsWithZero) {
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.endProgram(); }), 0);
   EXPECT_EQ(h.row(1), "x");
   EXPECT_EQ(h.row(2), "");
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(LostOutput, EndsTheRunAtTheNextCheckAfterTheTerminalIsBack) {
   ConsoleHarness h;
   h.requests.outputLost = true;
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), lostOutputExitStatus);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
   EXPECT_EQ(h.device.lostOutputReports, 1);
-  EXPECT_EQ(h.device.restoresAtReport, 1);  // the message comes after the hand-back
+  EXPECT_EQ(h.device.handBacksAtReport, 1);  // the message comes after the hand-back
 }
 
 TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {
