@@ -7,7 +7,8 @@
 # root of the libraries); an angle-bracket name from the source root only.
 # Any spacing around "#" and "include" counts, and a layer is every file
 # under its folder, subfolders too. A name that resolves to no file under
-# the source root is a system header.
+# the source root is a system header. An include whose name is not written
+# out (a macro) is refused: it could lead anywhere.
 #
 # The layers, and what each may include besides itself:
 #   console    nothing (numeric text, the console, the supervisor, the
@@ -78,6 +79,9 @@ foreach(file ${files})
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${lines})
     if(NOT line MATCHES "${include_pattern}")
+      # A name made by the preprocessor (#include NAME, NAME defined
+      # elsewhere) cannot be resolved here, so it is no way round the check.
+      string(APPEND faults "\n  ${name}: ${line} names no header in quotes or brackets")
       continue()
     endif()
     resolve_include("${file}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" target)

@@ -2,67 +2,168 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/shown_argument.h"
 #include "engine/factorial_limits.h"
+#include "platform/fd_io.h"
 
 namespace fattoriale {
 
 namespace {
 
-// Written for a UTF-8 terminal: this text never goes through the console.
-constexpr std::string_view helpText =
-    "Uso: fattoriale [N ...]\n"
-    "     fattoriale -h | --help | -V | --version\n"
+// Every option, once: getopt_long's arrays, the usage, the help's lines and
+// the dispatch are made from this table.
+struct OptionRow {
+  const char* longName;
+  char letter;
+  CommandLineAction action;
+  std::string_view italianHelp;
+  std::string_view englishHelp;
+};
+
+constexpr OptionRow optionRows[] = {
+    {"help", 'h', CommandLineAction::showHelp, "mostra questo aiuto ed esce",
+     "show this help and exit"},
+    {"version", 'V', CommandLineAction::showVersion, "mostra la versione ed esce",
+     "show the version and exit"},
+};
+constexpr std::size_t optionCount = std::size(optionRows);
+
+constexpr auto shortOptions = [] {
+  std::array<char, optionCount + 1> letters{};
+  for (std::size_t i = 0; i < optionCount; ++i) letters[i] = optionRows[i].letter;
+  return letters;
+}();
+
+constexpr auto longOptions = [] {
+  std::array<option, optionCount + 1> options{};
+  for (std::size_t i = 0; i < optionCount; ++i) {
+    options[i] = {optionRows[i].longName, no_argument, nullptr, optionRows[i].letter};
+  }
+  return options;
+}();
+
+const OptionRow* rowOfLetter(int letter) {
+  for (const OptionRow& row : optionRows) {
+    if (row.letter == letter) return &row;
+  }
+  return nullptr;
+}
+
+// "-h | -V": each option's short form, or short and long ("-h | --help").
+std::string optionList(bool withLongNames) {
+  std::string list;
+  for (const OptionRow& row : optionRows) {
+    if (!list.empty()) list += " | ";
+    list += std::string("-") + row.letter;
+    if (withLongNames) list += std::string(" | --") + row.longName;
+  }
+  return list;
+}
+
+std::string usageLine() {
+  return "fattoriale [" + optionList(false) + " | N ...]";
+}
+
+// The help of one language: the synopsis, what the program does, the
+// options with their lines from the table, the keys.
+struct HelpLanguage {
+  std::string_view usageLabel;
+  std::string_view description;
+  std::string_view OptionRow::*optionHelp;
+  std::string_view endOfOptionsHelp;
+  std::string_view keys;
+};
+
+constexpr HelpLanguage italianHelp{
+    "Uso: ",
     "Senza N avvia il dialogo (in italiano): calcola N! in modo esatto per N fino\n"
     "a 13500 e ne mostra le cifre su uno schermo di testo di 80x25. Con uno o pi\xc3\xb9\n"
     "N scrive ogni N! per intero, in cifre su una riga, e nient'altro.\n"
-    "N: un intero da 0 a 13500, di sole cifre (zeri in testa ammessi).\n"
-    "  -h, --help     mostra questo aiuto ed esce\n"
-    "  -V, --version  mostra la versione ed esce\n"
-    "  --             chiude le opzioni: ci\xc3\xb2 che segue \xc3\xa8 N\n"
-    "Tasti: Ctrl+\\ interrompe; Ctrl+S sospende e un tasto (anche Ctrl+Q) riprende.\n"
-    "\n"
-    "Usage: fattoriale [N ...]\n"
-    "       fattoriale -h | --help | -V | --version\n"
+    "N: un intero da 0 a 13500, di sole cifre (zeri in testa ammessi).\n",
+    &OptionRow::italianHelp,
+    "chiude le opzioni: ci\xc3\xb2 che segue \xc3\xa8 N",
+    "Tasti: Ctrl+\\ interrompe; Ctrl+S sospende e un tasto (anche Ctrl+Q) riprende.\n",
+};
+
+constexpr HelpLanguage englishHelp{
+    "Usage: ",
     "Without N it starts the dialogue (in Italian): it computes N! exactly for N up\n"
     "to 13500 and lists its digits on an 80x25 text screen. With one N or more it\n"
     "writes each N! in full, as digits on one line, and nothing else.\n"
-    "N: a whole number from 0 to 13500, digits only (leading zeros allowed).\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "  --             end the options: what follows is N\n"
-    "Keys: Ctrl+\\ breaks the program; Ctrl+S pauses it, any key (Ctrl+Q too) resumes.\n"
-    "\n"
-    "Manuale / manual: man fattoriale\n";
+    "N: a whole number from 0 to 13500, digits only (leading zeros allowed).\n",
+    &OptionRow::englishHelp,
+    "end the options: what follows is N",
+    "Keys: Ctrl+\\ breaks the program; Ctrl+S pauses it, any key (Ctrl+Q too) resumes.\n",
+};
 
-constexpr std::string_view usageLine = "fattoriale [-h | -V | N ...]";
+// "  -h, --help" and the like, and "  --", padded so that their help lines
+// start in one column.
+void appendOptionLine(std::string& help, std::string forms, std::string_view line) {
+  std::size_t widest = 0;
+  for (const OptionRow& row : optionRows) {
+    widest = std::max(widest, std::string_view(row.longName).size());
+  }
+  const std::size_t column = std::string_view("  -x, --").size() + widest + 2;
+  forms.resize(column, ' ');
+  help += forms;
+  help += line;
+  help += '\n';
+}
+
+void appendHelp(std::string& help, const HelpLanguage& language) {
+  help += language.usageLabel;
+  help += "fattoriale [N ...]\n";
+  help += std::string(language.usageLabel.size(), ' ');
+  help += "fattoriale " + optionList(true) + "\n";
+  help += language.description;
+  for (const OptionRow& row : optionRows) {
+    appendOptionLine(help, std::string("  -") + row.letter + ", --" + row.longName,
+                     row.*language.optionHelp);
+  }
+  appendOptionLine(help, "  --", language.endOfOptionsHelp);
+  help += language.keys;
+}
+
+// Written for a UTF-8 terminal: this text never goes through the console.
+std::string helpText() {
+  std::string help;
+  appendHelp(help, italianHelp);
+  help += '\n';
+  appendHelp(help, englishHelp);
+  help += "\nManuale / manual: man fattoriale\n";
+  return help;
+}
 
 constexpr int usageErrorStatus = 2;
 constexpr int writeErrorStatus = 1;
 
-constexpr option longOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
+CommandLineText usageError(const std::string& option) {
+  // Both languages, as in the help: the reader may not know Italian yet.
+  const std::string shown = shownArgument(option);
+  return {"",
+          "fattoriale: opzione non valida '" + shown + "'; uso: " + usageLine() + "\n" +
+              "fattoriale: invalid option '" + shown + "'; usage: " + usageLine() + "\n",
+          usageErrorStatus};
+}
 
-// Like the standard tools: `fattoriale --version > /dev/full` must not report success.
-int finish(std::ostream& out, std::ostream& err) {
-  out.flush();
-  if (out) return 0;
-  err << "fattoriale: errore di scrittura sull'uscita standard\n"
-         "fattoriale: write error on standard output\n"
-      << std::flush;
-  return writeErrorStatus;
+CommandLineText badNumbers(const std::vector<std::string>& arguments) {
+  // One line each, both languages in it, naming the limits.
+  CommandLineText text{"", "", usageErrorStatus};
+  for (const std::string& argument : arguments) {
+    text.err += "fattoriale: '" + shownArgument(argument) +
+                "' non \xc3\xa8 un intero da 0 a 13500 / not a whole number from 0 to 13500\n";
+  }
+  return text;
 }
 
 bool isDigit(char c) {
@@ -89,7 +190,7 @@ std::optional<int> wholeNumber(std::string_view argument) {
 // The option getopt_long has just refused: an unknown long option, or one
 // given a value, is the whole argument; an unknown short one is its letter.
 std::string refusedOption(char* const* arguments) {
-  if (optopt == 0 || optopt == 'h' || optopt == 'V') return arguments[optind - 1];
+  if (optopt == 0 || rowOfLetter(optopt) != nullptr) return arguments[optind - 1];
   return std::string("-") + static_cast<char>(optopt);
 }
 
@@ -130,11 +231,10 @@ CommandLineChoice parseCommandLine(int argc, const char* const* argv) {
   arguments.push_back(nullptr);
   optind = 0;  // a full start, also for a second parse in one process
   opterr = 0;  // the messages are ours, in both languages
-  for (;;) {
-    const int option = getopt_long(argc, arguments.data(), "hV", longOptions, nullptr);
-    if (option == -1) break;
-    if (option == 'h') return {CommandLineAction::showHelp, {}, {}};
-    if (option == 'V') return {CommandLineAction::showVersion, {}, {}};
+  const int option =
+      getopt_long(argc, arguments.data(), shortOptions.data(), longOptions.data(), nullptr);
+  if (option != -1) {
+    if (const OptionRow* row = rowOfLetter(option)) return {row->action, {}, {}};
     return {CommandLineAction::reportUsageError, {}, {refusedOption(arguments.data())}};
   }
   std::vector<const char*> operands;
@@ -146,36 +246,34 @@ CommandLineChoice parseCommandLine(int argc, const char* const* argv) {
   return operandsChoice(operands);
 }
 
-std::optional<int> carryOutCommandLine(const CommandLineChoice& choice, std::ostream& out,
-                                       std::ostream& err) {
+int carryOutCommandLine(const CommandLineChoice& choice, const CommandLineRoads& roads) {
   switch (choice.action) {
     case CommandLineAction::run:
+      return roads.dialogue();
     case CommandLineAction::printFactorials:
-      return std::nullopt;
+      return roads.factorials(choice.numbers);
     case CommandLineAction::showHelp:
-      out << helpText;
-      return finish(out, err);
+      return roads.write({helpText(), "", 0});
     case CommandLineAction::showVersion:
-      out << "fattoriale " << FATTORIALE_VERSION << '\n';
-      return finish(out, err);
-    case CommandLineAction::reportUsageError: {
-      // Both languages, as in the help: the reader may not know Italian yet.
-      const std::string shown = shownArgument(choice.badArguments.front());
-      err << "fattoriale: opzione non valida '" << shown << "'; uso: " << usageLine << '\n'
-          << "fattoriale: invalid option '" << shown << "'; usage: " << usageLine << '\n'
-          << std::flush;
-      return usageErrorStatus;
-    }
+      return roads.write({std::string("fattoriale ") + FATTORIALE_VERSION + "\n", "", 0});
+    case CommandLineAction::reportUsageError:
+      return roads.write(usageError(choice.badArguments.front()));
     case CommandLineAction::reportBadNumbers:
-      // One line each, both languages in it, naming the limits.
-      for (const std::string& argument : choice.badArguments) {
-        err << "fattoriale: '" << shownArgument(argument)
-            << "' non \xc3\xa8 un intero da 0 a 13500 / not a whole number from 0 to 13500\n";
-      }
-      err << std::flush;
-      return usageErrorStatus;
+      return roads.write(badNumbers(choice.badArguments));
   }
   return usageErrorStatus;
+}
+
+int writeCommandLineText(const CommandLineText& text, int outFd, int errFd) {
+  if (!text.out.empty() && writeAll(outFd, text.out, -1).outcome != WriteOutcome::written) {
+    (void)writeAll(errFd,
+                   "fattoriale: errore di scrittura sull'uscita standard\n"
+                   "fattoriale: write error on standard output\n",
+                   -1);
+    return writeErrorStatus;
+  }
+  (void)writeAll(errFd, text.err, -1);
+  return text.status;
 }
 
 }  // namespace fattoriale

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <iosfwd>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,16 +26,34 @@ struct CommandLineChoice {
 
 // Reads the arguments as GNU tools do (getopt_long): options and operands in
 // any order, long options abbreviated, short ones joined, "--" ending the
-// options. The first of -h, -V or an invalid option decides, whatever else
+// options. The first option given or an invalid one decides, whatever else
 // is given; otherwise every operand must be an N: digits only, 0 to 13500.
 // An operand that starts with a minus and a digit or a point is a negative
 // number, refused as N, not a cluster of options.
 CommandLineChoice parseCommandLine(int argc, const char* const* argv);
 
-// Prints what the choice asks for, but for the factorials. Returns the exit
-// status when the program must stop here, or nothing when the dialogue or
-// the factorials should run.
-std::optional<int> carryOutCommandLine(const CommandLineChoice& choice, std::ostream& out,
-                                       std::ostream& err);
+// What the command line writes of its own, and the status it ends with then.
+struct CommandLineText {
+  std::string out;  // for the standard output: the help, the version
+  std::string err;  // for the standard error: why the arguments are refused
+  int status = 0;
+};
+
+// Where a choice leads: the dialogue, N! in digits for each N, or a text of
+// the command line's own. Each returns the exit status.
+struct CommandLineRoads {
+  std::function<int()> dialogue;
+  std::function<int(const std::vector<int>& numbers)> factorials;
+  std::function<int(const CommandLineText& text)> write;
+};
+
+// The one dispatch of a choice: takes the road it names.
+int carryOutCommandLine(const CommandLineChoice& choice, const CommandLineRoads& roads);
+
+// Writes the text to outFd and errFd. Like the standard tools, a standard
+// output that refuses the bytes (`fattoriale --version > /dev/full`, or -1
+// for one closed at start) is no success: the write error's message goes
+// to errFd instead, and the status is 1.
+int writeCommandLineText(const CommandLineText& text, int outFd, int errFd);
 
 }  // namespace fattoriale

@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/supervisor.h"
+#include "console/exit_status.h"
 #include "engine/decimal_digits.h"
 #include "platform/fd_io.h"
 #include "platform/lost_output.h"
@@ -34,7 +34,7 @@ std::optional<int> writeOut(std::string& bytes) {
   if (result.outcome == WriteOutcome::written) return std::nullopt;
   // A reader that has gone wants no more: nothing to report, as with the
   // default SIGPIPE.
-  if (result.error == EPIPE) return 128 + SIGPIPE;
+  if (result.error == EPIPE) return signalExitStatus(SIGPIPE);
   return reportLostOutput(result.error);
 }
 

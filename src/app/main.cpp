@@ -1,7 +1,8 @@
 // fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
 
+#include <vector>
+
 #include "app/command_line.h"
-#include "app/descriptor_stream.h"
 #include "app/factorial_results.h"
 #include "console/console.h"
 #include "console/key_queue.h"
@@ -20,16 +21,7 @@ int runProgram(fattoriale::ClosedStreams closed) {
   // Everything that lives for the whole run is owned here.
   KeyQueue keys;
   RunRequests requests;
-  Terminal terminal(
-      keys, requests,
-      [&](const KeyEvent& key) {
-        const bool passes = handleKeyEvent(requests.keyboard, key);
-        // A swallowed key may have changed a request that a waiting main thread
-        // must look at.
-        if (!passes) keys.wake();
-        return passes;
-      },
-      closed);
+  Terminal terminal(keys, requests, closed);
   Screen screen;
   Console console(screen, keys, terminal);
   RunSupervisor supervisor(console, keys, requests, terminal);
@@ -44,17 +36,17 @@ int runProgram(fattoriale::ClosedStreams closed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace fattoriale;
   // First of all: a closed standard stream must not be taken by the next
   // descriptor opened, which would then read or write in its place.
-  const fattoriale::ClosedStreams closed = fattoriale::openClosedStandardStreams();
-  const auto choice = fattoriale::parseCommandLine(argc, argv);
-  if (choice.action == fattoriale::CommandLineAction::run) return runProgram(closed);
-  if (choice.action == fattoriale::CommandLineAction::printFactorials) {
-    return fattoriale::printFactorials(choice.numbers, closed);
-  }
-  fattoriale::DescriptorStream out(1);
-  fattoriale::DescriptorStream err(2);
-  // The help and the version fail on a closed standard output, as any write would.
-  if (closed.output) out.setstate(std::ios::badbit);
-  return fattoriale::carryOutCommandLine(choice, out, err).value_or(0);
+  const ClosedStreams closed = openClosedStandardStreams();
+  const CommandLineRoads roads{
+      [&] { return runProgram(closed); },
+      [&](const std::vector<int>& numbers) { return printFactorials(numbers, closed); },
+      // The help and the version fail on a closed standard output, as any write would.
+      [&](const CommandLineText& text) {
+        return writeCommandLineText(text, closed.output ? -1 : 1, 2);
+      },
+  };
+  return carryOutCommandLine(parseCommandLine(argc, argv), roads);
 }

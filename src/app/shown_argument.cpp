@@ -1,7 +1,8 @@
 #include "app/shown_argument.h"
 
 #include <cstddef>
-#include <cstdint>
+
+#include "platform/utf8.h"
 
 namespace fattoriale {
 namespace {
@@ -9,33 +10,11 @@ namespace {
 // The length of the well-formed UTF-8 character at the start of text that is
 // no control character, or 0.
 std::size_t printableCharacterLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80) return 0;
-    code = code << 6 | (byte(i) & 0x3Fu);
-  }
-  // Overlong forms, surrogates and code points past Unicode's are no
-  // characters; U+0080 to U+009F are the C1 controls (0x9B starts a sequence).
-  static constexpr std::uint32_t smallest[] = {0, 0, 0xA0, 0x800, 0x10000};
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return code >= smallest[length] && !surrogate && code <= 0x10FFFF ? length : 0;
+  const Utf8Character c = readUtf8(text);
+  if (c.kind != Utf8Character::Kind::whole) return 0;
+  // C0, DEL and the C1 controls U+0080 to U+009F (0x9B starts a sequence).
+  const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0);
+  return control ? 0 : c.length;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "console/key_event.h"
+
 namespace fattoriale {
 
 // What the keyboard handler asks of the run: flags that it sets on the
@@ -13,5 +15,10 @@ struct KeyRequests {
   std::atomic<bool> pauseRequest{false};
   std::atomic<bool> paused{false};
 };
+
+// The keyboard handler's four rules. The terminal layer runs it on every key
+// event before the key can reach the key queue; true when the key goes on to
+// the queue.
+bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
 
 }  // namespace fattoriale

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string_view>
 
 #include "console/screen.h"
@@ -42,8 +41,7 @@ class ConsoleDevice {
   // Shows the screen model, which the device only reads. `scrolled` are the
   // rows that left the window since the last call, oldest first, handed over
   // with the content they had when they left.
-  virtual void present(const Screen& screen, std::deque<Screen::Row> scrolled,
-                       PresentReason reason) = 0;
+  virtual void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) = 0;
 
  protected:
   ~ConsoleDevice() = default;
@@ -53,7 +51,7 @@ class ConsoleDevice {
 class RunEnvironment {
  public:
   // Puts the terminal back exactly as it was found. Safe to call twice.
-  virtual void restoreConsole() = 0;
+  virtual void handBackConsole() = 0;
   // True once the terminal takes no more of the screen (it stopped reading
   // while the run had to end, or it is gone): nothing shown now is seen.
   virtual bool screenLost() const = 0;

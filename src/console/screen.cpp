@@ -22,13 +22,8 @@ void Screen::putRun(int row, int column, std::string_view text) {
   });
 }
 
-void Screen::keepScrolledOff(const Row& row) {
-  if (scrolledOff_.size() == scrolledOffLimit) scrolledOff_.pop_front();
-  scrolledOff_.push_back(row);
-}
-
 void Screen::scrollWindow() {
-  keepScrolledOff(rows_[0]);
+  scrolledOff_.keep(rows_[0]);
   std::move(rows_.begin() + 1, rows_.begin() + windowRows, rows_.begin());
   rows_[windowRows - 1].fill(Cell{});
   ++scrollCount_;
@@ -46,7 +41,7 @@ int Screen::rowsInUse() const {
 
 void Screen::clear() {
   const int used = rowsInUse();
-  for (int r = 0; r < used; ++r) keepScrolledOff(rows_[static_cast<std::size_t>(r)]);
+  for (int r = 0; r < used; ++r) scrolledOff_.keep(rows_[static_cast<std::size_t>(r)]);
   for (Row& r : rows_) r.fill(Cell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;

@@ -3,32 +3,29 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "console/screen_row.h"
+#include "console/scrolled_rows.h"
 
 namespace fattoriale {
 
 // The PC text screen as the console sees it: 25 rows of 80 cells, a cursor,
 // and a window of rows 1-24 that scrolls. The terminal layer shows it; nothing
 // here knows about escape sequences. Rows and columns count from 1.
-struct Cell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 7;
-  friend constexpr bool operator==(Cell, Cell) = default;
-};
 
 enum class CursorShape : std::uint8_t { hidden, underline, lowerHalfBlock };
 
 class Screen {
  public:
   static constexpr int rows = 25;
-  static constexpr int columns = 80;
+  static constexpr int columns = screenColumns;
   static constexpr int windowRows = 24;
   static constexpr int pendingColumn = columns + 1;
   static constexpr std::uint8_t defaultAttribute = 7;
-  using Row = std::array<Cell, columns>;
+  using Row = ScreenRow;
 
   Screen();
 
@@ -70,11 +67,9 @@ class Screen {
   // scrolled off its top, and on a clear the rows in use (down to the
   // cursor's row or the last row with text, whichever is lower), so that
   // the terminal can keep earlier screens in its scrollback too.
-  const std::deque<Row>& scrolledOff() const { return scrolledOff_; }
-  // The most rows kept that way: the oldest give way.
-  static constexpr std::size_t scrolledOffLimit = 8192;
+  const ScrolledRows& scrolledOff() const { return scrolledOff_; }
   // Hands those rows over to whoever shows them; the screen keeps none.
-  std::deque<Row> takeScrolledOff() { return std::exchange(scrolledOff_, {}); }
+  ScrolledRows takeScrolledOff() { return std::exchange(scrolledOff_, {}); }
   std::uint64_t scrollCount() const { return scrollCount_; }
 
   // A line of the screen as text (the row's bytes, trailing blanks kept).
@@ -82,14 +77,13 @@ class Screen {
 
  private:
   int rowsInUse() const;
-  void keepScrolledOff(const Row& row);
   std::array<Row, rows> rows_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   CursorShape cursorShape_ = CursorShape::hidden;
   std::uint64_t beeps_ = 0;
   std::uint64_t scrollCount_ = 0;
-  std::deque<Row> scrolledOff_;
+  ScrolledRows scrolledOff_;
 };
 
 }  // namespace fattoriale

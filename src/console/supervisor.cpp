@@ -6,57 +6,6 @@
 
 namespace fattoriale {
 
-namespace {
-
-bool isPauseKey(const KeyEvent& key) {
-  return key.kind == KeyKind::extended && key.code == scan::numLock && key.modifiers.ctrl;
-}
-
-bool isBreakKey(const KeyEvent& key) {
-  return key.kind == KeyKind::extended && key.code == scan::scrollLock && key.modifiers.ctrl;
-}
-
-// Keys that a held program lets through, or swallows without resuming.
-bool isShiftOrCtrl(const KeyEvent& key) {
-  return key.kind == KeyKind::extended &&
-         (key.code == scan::leftShift || key.code == scan::rightShift || key.code == scan::ctrlKey);
-}
-
-bool isLockOrAlt(const KeyEvent& key) {
-  if (key.kind != KeyKind::extended) return false;
-  switch (key.code) {
-    case scan::insert:
-    case scan::capsLock:
-    case scan::numLock:
-    case scan::scrollLock:
-    case scan::altKey:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key) {
-  const bool paused = requests.paused.load(std::memory_order_relaxed);
-  if (isPauseKey(key)) {
-    if (!key.modifiers.alt && !paused) requests.pauseRequest.store(true, std::memory_order_relaxed);
-    return false;
-  }
-  if (isBreakKey(key)) {
-    if (!key.modifiers.alt) {
-      (paused ? requests.pauseRequest : requests.breakRequest)
-          .store(true, std::memory_order_relaxed);
-    }
-    return false;
-  }
-  if (!paused) return true;
-  if (isShiftOrCtrl(key)) return true;
-  if (!isLockOrAlt(key)) requests.pauseRequest.store(true, std::memory_order_relaxed);
-  return false;
-}
-
 RunSupervisor::RunSupervisor(Console& console, KeyQueue& keys, RunRequests& requests,
                              RunEnvironment& environment)
     : console_(console), keys_(keys), requests_(requests), environment_(environment) {}
@@ -109,13 +58,13 @@ void RunSupervisor::endProgram() {
 void RunSupervisor::terminate() {
   const int signal = requests_.terminateSignal.load(std::memory_order_relaxed);
   console_.flush();
-  environment_.restoreConsole();
-  throw RunEnded{128 + signal};
+  environment_.handBackConsole();
+  throw RunEnded{signalExitStatus(signal)};
 }
 
 void RunSupervisor::endForLostOutput() {
   terminationCode_ = lostOutputExitStatus;
-  environment_.restoreConsole();
+  environment_.handBackConsole();
   environment_.reportLostOutput();
   throw RunEnded{lostOutputExitStatus};
 }
@@ -141,7 +90,7 @@ void RunSupervisor::finishRun() {
   }
   console_.flush();
   checkTermination();  // the last output may be the one that was lost
-  environment_.restoreConsole();
+  environment_.handBackConsole();
   throw RunEnded{terminationCode_};
 }
 

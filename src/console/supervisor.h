@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "console/exit_status.h"
 #include "console/failure_report.h"
 #include "console/key_event.h"
 #include "console/key_queue.h"
@@ -12,19 +13,11 @@ namespace fattoriale {
 
 class Console;
 
-inline constexpr int breakExitStatus = 130;  // 128 + SIGINT, as after Ctrl+C elsewhere
-// Output lost for good: EX_IOERR of sysexits.h, an input/output error.
-inline constexpr int lostOutputExitStatus = 74;
-
-// Thrown by finishRun once the run is over and the console restored; main
+// Thrown by finishRun once the run is over and the console handed back; main
 // returns its status to the operating system. Nothing else catches it.
 struct RunEnded {
   int exitStatus;
 };
-
-// The keyboard handler's four rules. Runs on every key event before it can
-// reach the key queue; returns true when the key goes on to the queue.
-bool handleKeyEvent(KeyRequests& requests, const KeyEvent& key);
 
 class RunSupervisor {
  public:

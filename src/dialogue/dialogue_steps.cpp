@@ -24,11 +24,8 @@ constexpr std::array<FailurePlace, static_cast<std::size_t>(Step::count)> stepPl
     {333, codeSegment, 0x033E},  // startClock
     {333, codeSegment, 0x035A},  // smallRoad
     {333, codeSegment, 0x03D0},  // engine
-    {333, codeSegment, 0x04E6},  // listingStart
     {333, codeSegment, 0x05A2},  // listingPause
     {31, codeSegment, 0x05F4},   // listingGroup
-    {31, codeSegment, 0x0688},   // listingEnd
-    {31, codeSegment, 0x069C},   // figures
     {31, codeSegment, 0x07C2},   // elapsedTime
     {31, codeSegment, 0x08A4},   // repeatQuestion
     {31, codeSegment, 0x08D2},   // repeatTest

@@ -6,10 +6,10 @@
 
 namespace fattoriale {
 
-// The labelled places of the program where a failure can be reported, in
-// program order: the dialogue's own steps, the engine's, the listing's and
-// the figures'. Each carries the label of the last labelled point at or
-// before it and an address of its own.
+// The places of the program where a failure can be reported, in program
+// order: the dialogue's own steps, the engine's and the listing's. Each
+// carries the label of the last labelled point at or before it and an
+// address of its own.
 enum class Step : std::uint8_t {
   firstClear,
   firstQuestion,
@@ -23,11 +23,8 @@ enum class Step : std::uint8_t {
   startClock,
   smallRoad,
   engine,
-  listingStart,
   listingPause,
   listingGroup,
-  listingEnd,
-  figures,
   elapsedTime,
   repeatQuestion,
   repeatTest,

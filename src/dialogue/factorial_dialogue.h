@@ -32,9 +32,6 @@ class FactorialDialogue {
   // One pass; returns true when the user asked for another.
   bool runPass();
 
-  const DialogueState& state() const { return state_; }
-  const GroupArray& groups() const { return groups_; }
-
  private:
   void askForN();
   void offerPaging();

@@ -8,6 +8,7 @@
 #include "platform/charset.h"
 #include "platform/cp437.h"
 #include "platform/named_keys.h"
+#include "platform/utf8.h"
 
 namespace fattoriale {
 namespace {
@@ -259,23 +260,20 @@ DecodeStep parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   return {length, std::nullopt};
 }
 
-// A UTF-8 character: its code page 437 byte, or nothing when the page lacks it.
+// A UTF-8 character: its code page 437 byte, or nothing when the page lacks
+// it or the bytes are no character.
 DecodeStep parseUtf8(std::string_view s, std::size_t start, bool atDeadline) {
-  const std::uint8_t lead = byteAt(s, start);
-  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                            : 0;
-  if (length == 0) return {1, std::nullopt};
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (start + k == s.size()) return atDeadline ? DecodeStep{k, std::nullopt} : incomplete;
-    const std::uint8_t next = byteAt(s, start + k);
-    if ((next & 0xC0) != 0x80) return {k, std::nullopt};
-    c = (c << 6) | (next & 0x3F);
+  const Utf8Character c = readUtf8(s.substr(start));
+  switch (c.kind) {
+    case Utf8Character::Kind::incomplete:
+      return atDeadline ? DecodeStep{c.length, std::nullopt} : incomplete;
+    case Utf8Character::Kind::invalid:
+      return {c.length, std::nullopt};
+    case Utf8Character::Kind::whole:
+      break;
   }
-  if (const auto byte = cp437ByteOf(c)) return {length, characterKey(*byte)};
-  return {length, std::nullopt};
+  if (const auto byte = cp437ByteOf(c.codePoint)) return {c.length, characterKey(*byte)};
+  return {c.length, std::nullopt};
 }
 
 // A typed character at or above 128, in the terminal's character set.

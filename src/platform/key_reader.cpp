@@ -12,14 +12,9 @@
 
 namespace fattoriale {
 
-KeyReader::KeyReader(KeyQueue& keys, KeyHandler handler, int inputFd, const WakePipe& pipe,
-                     std::function<void()> onWake, KeyboardSetup setup)
-    : keys_(keys),
-      handler_(std::move(handler)),
-      inputFd_(inputFd),
-      pipe_(pipe),
-      onWake_(std::move(onWake)),
-      setup_(std::move(setup)) {}
+KeyReader::KeyReader(KeyReceiver& receiver, int inputFd, const WakePipe& pipe,
+                     KeyDecoder::Setup setup)
+    : receiver_(receiver), inputFd_(inputFd), pipe_(pipe), setup_(setup) {}
 
 void KeyReader::start() {
   thread_ = std::thread([this] {
@@ -36,13 +31,8 @@ void KeyReader::stop() {
 }
 
 void KeyReader::deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder) {
-  for (const KeyEvent& typed : events) {
-    const KeyEvent key = setup_.translate ? setup_.translate(typed) : typed;
-    if (handler_(key)) keys_.push(key);
-  }
-  for (const TerminalReply& reply : decoder.takeReplies()) {
-    if (setup_.onReply) setup_.onReply(reply);
-  }
+  for (const KeyEvent& key : events) receiver_.receiveKey(key);
+  for (const TerminalReply& reply : decoder.takeReplies()) receiver_.receiveReply(reply);
 }
 
 namespace {
@@ -87,13 +77,13 @@ bool KeyReader::readKeys(int input, KeyDecoder& decoder) {
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   // The terminal is gone: no key will ever come.
   deliver(decoder.expire(Time::max()), decoder);
-  keys_.close();
+  receiver_.keysEnded();
   return false;
 }
 
 void KeyReader::run() {
   origin_ = std::chrono::steady_clock::now();
-  KeyDecoder decoder({setup_.charset, setup_.keys, setup_.awaited});
+  KeyDecoder decoder(setup_);
   int input = inputFd_;
   while (!quit_.load()) {
     const std::optional<Ready> ready =
@@ -102,7 +92,7 @@ void KeyReader::run() {
     if (ready->pipe) {
       pipe_.drain();
       if (quit_.load()) return;
-      onWake_();
+      receiver_.afterWake();
     }
     if (ready->input && !readKeys(input, decoder)) input = -1;
     deliver(decoder.expire(elapsed()), decoder);

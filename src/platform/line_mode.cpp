@@ -66,7 +66,7 @@ bool cannotMoveCursor(const char* term) {
   return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
 }
 
-void presentLines(LineView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void presentLines(LineView& view, const Frame& frame, const ScrolledRows& scrolled,
                   std::string& out) {
   // The rows that left, then the window: one stream of rows, in which the
   // window's rows of the last showing stand at the same places as then.
@@ -95,7 +95,7 @@ void presentLines(LineView& view, const Frame& frame, const std::deque<Screen::R
   for (; view.beeps < frame.beeps; ++view.beeps) out.append(codes::bell);
 }
 
-void leaveLines(LineView& view, std::string& out) {
+void handBackLines(LineView& view, std::string& out) {
   if (view.sent.empty()) return;
   LineWriter(view, out).endLine();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "console/key_event.h"
@@ -31,12 +30,12 @@ struct LineView {
 
 // The bytes that bring the terminal from `view` to `frame`; `scrolled` are
 // the rows that left the window since, oldest first.
-void presentLines(LineView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void presentLines(LineView& view, const Frame& frame, const ScrolledRows& scrolled,
                   std::string& out);
 // Ends the current line if anything stands on it, so that what comes next
 // (a shell's prompt) starts on a line of its own.
-void leaveLines(LineView& view, std::string& out);
-// After leaveLines and a stop: the next presentLines shows the cursor's row
+void handBackLines(LineView& view, std::string& out);
+// After handBackLines and a stop: the next presentLines shows the cursor's row
 // of `frame` again from its start.
 void restartLines(LineView& view, const Frame& frame);
 

@@ -39,7 +39,7 @@ void ProcessHooks::holdTerminal() {
   liveHooks.store(this);
   previousTerminate_ = std::set_terminate(&ProcessHooks::onTerminate);
   installed_ = true;
-  static const bool atExitRegistered = std::atexit([] { crashRestore(); }) == 0;
+  static const bool atExitRegistered = std::atexit([] { crashHandBack(); }) == 0;
   (void)atExitRegistered;
   held_.store(true);
 }
@@ -47,20 +47,20 @@ void ProcessHooks::holdTerminal() {
 bool ProcessHooks::handBack() {
   std::lock_guard guard(lock_);
   if (!held_.exchange(false)) return false;
-  presenter_.leave();
-  rawMode_.restore();
+  presenter_.handBack();
+  rawMode_.handBack();
   return true;
 }
 
-void ProcessHooks::leaveForStop(bool wholeJob) {
+void ProcessHooks::handBackForStop(bool wholeJob) {
   bool stopped = true;
   {
     // The lock stays held while stopped, so that no continue or hand-back
     // can slip in between handing the terminal back and the stop itself.
     std::lock_guard guard(lock_);
     if (held_.exchange(false)) {
-      presenter_.leave();
-      rawMode_.restore();
+      presenter_.handBack();
+      rawMode_.handBack();
       leftForStop_ = true;
     }
     // Handing back can itself be stopped (SIGTTOU, when the shell has taken
@@ -84,15 +84,15 @@ void ProcessHooks::comeBackAfterStop() {
   held_.store(true);
 }
 
-void ProcessHooks::crashRestore() {
+void ProcessHooks::crashHandBack() {
   ProcessHooks* hooks = liveHooks.load();
   if (hooks == nullptr || !hooks->held_.exchange(false)) return;
-  hooks->presenter_.crashLeave();
-  hooks->rawMode_.restore();
+  hooks->presenter_.crashHandBack();
+  hooks->rawMode_.handBack();
 }
 
 void ProcessHooks::onTerminate() {
-  crashRestore();
+  crashHandBack();
   if (const std::exception_ptr failure = std::current_exception()) {
     try {
       std::rethrow_exception(failure);

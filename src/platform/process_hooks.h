@@ -31,13 +31,13 @@ class ProcessHooks {
   bool handBack();
 
   // On the reader thread: a SIGTSTP, or the suspend key (wholeJob).
-  void leaveForStop(bool wholeJob);
+  void handBackForStop(bool wholeJob);
   // On the reader thread: a SIGCONT.
   void comeBackAfterStop();
 
   // Async-signal-safe: the last words on a crash, an uncaught exception,
   // exit(); nothing when no terminal is held.
-  static void crashRestore();
+  static void crashHandBack();
 
  private:
   [[noreturn]] static void onTerminate();

@@ -43,7 +43,7 @@ std::optional<std::uint8_t> RawMode::suspendByte() const {
   return static_cast<std::uint8_t>(key);
 }
 
-void RawMode::restore() {
+void RawMode::handBack() {
   if (fd_ < 0 || !on_.exchange(false)) return;
   // The shell may have taken the terminal meanwhile (the job was continued
   // in the background): with SIGTTOU blocked the settings still go back,

@@ -25,9 +25,9 @@ class RawMode {
   bool enterPlainOutput(int fd);
   // Raw mode again over the same saved settings, after a stop.
   void reenter();
-  // The saved settings back, also from the background. Async-signal-safe;
-  // harmless when already done.
-  void restore();
+  // The saved settings handed back, also from the background.
+  // Async-signal-safe; harmless when already done.
+  void handBack();
   // The byte that suspended the job in the settings found at start (Ctrl+Z
   // as a rule), when they had one.
   std::optional<std::uint8_t> suspendByte() const;

@@ -12,10 +12,6 @@ namespace {
 // again than to skip with a cursor position.
 constexpr int rewriteGap = 4;
 
-// Rows kept for the scrollback while the terminal is too small: as many as
-// the screen model itself keeps between two showings.
-constexpr std::size_t heldBackLimit = 8192;
-
 std::uint8_t shownAs(std::uint8_t character) {
   return character == 0 || character == 255 ? std::uint8_t{' '} : character;
 }
@@ -223,7 +219,7 @@ void renderStart(TerminalView& view, bool askCursorStyle, std::string& out) {
 
 namespace {
 
-void drawScreen(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void drawScreen(TerminalView& view, const Frame& frame, const ScrolledRows& scrolled,
                 std::string& out) {
   Painter painter(view, out);
   if (!view.modesSet) painter.setModes();
@@ -254,22 +250,15 @@ void drawScreen(TerminalView& view, const Frame& frame, const std::deque<Screen:
   painter.showCursor(frame);
 }
 
-void holdBack(TerminalView& view, const std::deque<Screen::Row>& scrolled) {
-  for (const Screen::Row& row : scrolled) {
-    if (view.heldBack.size() == heldBackLimit) view.heldBack.pop_front();
-    view.heldBack.push_back(row);
-  }
-}
-
 }  // namespace
 
-void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void renderFrame(TerminalView& view, const Frame& frame, const ScrolledRows& scrolled,
                  std::string& out) {
   if (!tooSmall(view)) {
     drawScreen(view, frame, scrolled, out);
     return;
   }
-  holdBack(view, scrolled);
+  view.heldBack.keepAll(scrolled);
   Painter painter(view, out);
   if (!view.modesSet) painter.setModes();
   if (!view.sizeMessageShown) painter.drawSizeMessage();
@@ -282,22 +271,21 @@ int exitRow(const Frame& frame) {
   return frame.cursorColumn > 1 ? frame.cursorRow + 1 : frame.cursorRow;
 }
 
-void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out) {
+codes::HandBack handBackAt(const TerminalModes& modes, int row, int height, int cursorStyle) {
+  codes::HandBack handBack;
+  handBack.row = row;
+  handBack.height = height;
+  if (modes.cursorStyle) handBack.cursorStyle = cursorStyle;
+  handBack.showCursor = modes.cursorVisibility;
+  handBack.keypadOff = modes.keypadOff;
+  return handBack;
+}
+
+void renderHandBack(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out) {
   // The program's last screen, as far as it fits, rather than a message
   // about a run that is over.
   if (view.sizeMessageShown) drawScreen(view, frame, {}, out);
-  out.append(codes::resetScrollRegion);
-  out.append(codes::wrapOn);
-  if (view.modes.cursorStyle) codes::appendCursorStyle(out, cursorStyle);
-  if (view.modes.cursorVisibility) out.append(codes::showCursor);
-  out.append(view.modes.keypadOff);
-  const int row = exitRow(frame);
-  if (row <= view.height) {
-    codes::appendCursorPosition(out, row, 1);
-  } else {
-    codes::appendCursorPosition(out, view.height, 1);
-    for (int r = row; r > view.height; --r) out.append(codes::carriageReturnLineFeed);
-  }
+  codes::appendHandBack(out, handBackAt(view.modes, exitRow(frame), view.height, cursorStyle));
   forgetContent(view, view.height, view.width);
 }
 

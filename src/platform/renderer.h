@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "platform/terminal_codes.h"
 #include "platform/terminal_modes.h"
 
 namespace fattoriale {
@@ -45,7 +45,7 @@ struct TerminalView {
   std::uint64_t beeps = 0;
   // Rows that left the window while the terminal was too small for the
   // screen: they go into its scrollback once it is large enough again.
-  std::deque<Screen::Row> heldBack;
+  ScrolledRows heldBack;
 };
 
 // A terminal of that size whose content is not known: the next render draws
@@ -66,17 +66,22 @@ void renderStart(TerminalView& view, bool askCursorStyle, std::string& out);
 // render, oldest first: they go into the terminal's scrollback, in order,
 // with the content they had when they left. A terminal smaller than 80x24
 // shows the size message instead, and the rows wait in view.heldBack.
-void renderFrame(TerminalView& view, const Frame& frame, const std::deque<Screen::Row>& scrolled,
+void renderFrame(TerminalView& view, const Frame& frame, const ScrolledRows& scrolled,
                  std::string& out);
 
-// The bytes that hand the terminal back: whole-screen scrolling, wrap on, the
-// cursor style found at start (the DECSCUSR parameter, 0 for the terminal's
-// own, where the terminal has styles), the keypad as it was, the cursor
-// shown at the start of the row where what follows goes: the console
-// cursor's row when it stands at column 1, else the row below it, so that a
-// shell prompt never lands inside the program's last line. The screen itself
-// stays as it is; a size message gives way to as much of the screen as fits.
+// The row where what follows the program goes: the console cursor's row when
+// it stands at column 1, else the row below it, so that a shell prompt never
+// lands inside the program's last line.
 int exitRow(const Frame& frame);
-void renderLeave(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out);
+
+// The hand-back on a terminal of the type `modes` describes, `height` rows
+// high, with the cursor to go to `row`; cursorStyle is the style found at
+// start (the DECSCUSR parameter, 0 for the terminal's own).
+codes::HandBack handBackAt(const TerminalModes& modes, int row, int height, int cursorStyle);
+
+// The bytes that hand the terminal back after `frame`: the screen itself
+// stays as it is, a size message giving way to as much of the screen as
+// fits, and the cursor goes to the exit row.
+void renderHandBack(TerminalView& view, const Frame& frame, int cursorStyle, std::string& out);
 
 }  // namespace fattoriale

@@ -1,175 +1,80 @@
 #include "platform/screen_presenter.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/fd_io.h"
-#include "platform/terminal_codes.h"
 #include "platform/terminal_size.h"
 
 namespace fattoriale {
 
-namespace {
-
-const std::deque<Screen::Row> noRowsScrolled;
-
-// Rows handed over while nothing is drawn wait, as many as the screen model
-// itself keeps between two showings.
-void keepPending(std::deque<Screen::Row>& pending, std::deque<Screen::Row>&& scrolled) {
-  if (pending.empty()) {
-    pending = std::move(scrolled);
-    return;
-  }
-  for (const Screen::Row& row : scrolled) {
-    if (pending.size() == Screen::scrolledOffLimit) pending.pop_front();
-    pending.push_back(row);
-  }
-}
-
-}  // namespace
-
-ScreenPresenter::ScreenPresenter(int drawFd, bool lineMode, bool asksCursorStyle,
-                                 const Charset& charset, TerminalModes modes, int endFd)
-    : drawFd_(drawFd),
-      lineMode_(lineMode),
-      asksCursorStyle_(asksCursorStyle),
-      modes_(std::move(modes)),
-      endFd_(endFd) {
-  if (drawFd_ < 0) return;
-  const TerminalSize size = terminalSize(drawFd_);
-  view_ = unknownView(size.rows, size.columns, 0);
-  view_.glyphs = &charset.glyphs();
-  view_.modes = modes_;
-  lines_.glyphs = &charset.glyphs();
-}
+ScreenPresenter::ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> drawing, int endFd)
+    : drawFd_(drawFd), drawing_(drawFd >= 0 ? std::move(drawing) : nullptr), endFd_(endFd) {}
 
 void ScreenPresenter::start() {
   std::lock_guard guard(lock_);
   showing_ = true;
-  // Lines need nothing at start: the shell left the cursor on a fresh line.
-  if (drawFd_ < 0 || lineMode_) return;
+  if (!drawing_) return;
   frameBytes_.clear();
-  renderStart(view_, asksCursorStyle_, frameBytes_);
-  askedAt_ = std::chrono::steady_clock::now();
+  drawing_->start(frameBytes_);
   send(frameBytes_);
-  noteExitPosition();
 }
 
-void ScreenPresenter::present(const Screen& screen, std::deque<Screen::Row> scrolled,
-                              PresentReason reason) {
-  if (drawFd_ < 0) return;  // nowhere to draw: the rows go nowhere either
+void ScreenPresenter::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
+  if (!drawing_) return;  // nowhere to draw: the rows go nowhere either
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard guard(lock_);
-  keepPending(scrolledPending_, std::move(scrolled));
+  // Rows handed over while nothing is drawn wait.
+  scrolledPending_.keepAll(std::move(scrolled));
   if (reason == PresentReason::progress && now - lastShown_ < progressInterval) return;
   // Stopped, or handed back: the rows that scroll meanwhile wait.
   if (!showing_) return;
   lastShown_ = now;
   lastFrame_ = takeFrame(screen);
-  noteExitPosition();
   frameBytes_.clear();
-  draw(scrolledPending_);
+  drawing_->draw(lastFrame_, scrolledPending_, frameBytes_);
   scrolledPending_.clear();
   send(frameBytes_);
 }
 
-void ScreenPresenter::leave() {
+void ScreenPresenter::handBack() {
   std::lock_guard guard(lock_);
   if (!showing_) return;
   showing_ = false;
-  if (drawFd_ < 0) return;
+  if (!drawing_) return;
   frameBytes_.clear();
-  drawLeave();
+  drawing_->handBack(lastFrame_, frameBytes_);
   send(frameBytes_);
 }
 
 void ScreenPresenter::comeBack() {
   std::lock_guard guard(lock_);
   showing_ = true;
-  if (drawFd_ < 0) return;
+  if (!drawing_) return;
   frameBytes_.clear();
-  if (lineMode_) {
-    leaveLines(lines_, frameBytes_);  // after a stop that was not ours, what was there stays
-    restartLines(lines_, lastFrame_);
-  } else {
-    const TerminalSize size = terminalSize(drawFd_);
-    forgetContent(view_, size.rows, size.columns);
-  }
-  draw(noRowsScrolled);
+  drawing_->comeBack(lastFrame_, terminalSize(drawFd_), frameBytes_);
   send(frameBytes_);
 }
 
 void ScreenPresenter::redrawForNewSize() {
   std::lock_guard guard(lock_);
-  if (!showing_ || drawFd_ < 0 || lineMode_) return;
-  // Even at the size already known: two resizes may have come as one
-  // signal, and a resize resets the scroll region. Every row is written
-  // again; erasing the display would copy it into the scrollback of some
-  // terminals.
-  const TerminalSize size = terminalSize(drawFd_);
-  forgetContent(view_, size.rows, size.columns);
+  if (!showing_ || !drawing_) return;
   frameBytes_.clear();
-  draw(noRowsScrolled);
+  drawing_->redrawForNewSize(lastFrame_, terminalSize(drawFd_), frameBytes_);
   send(frameBytes_);
-  noteExitPosition();
 }
 
-void ScreenPresenter::noteReply(const TerminalReply& reply) {
-  if (reply.kind == TerminalReply::Kind::cursorStyle) cursorStyle_.store(reply.value);
-  if (reply.kind != TerminalReply::Kind::deviceAttributes) return;
-  // The last of the answers: whatever the terminal answers came before it.
-  {
-    std::lock_guard guard(replyLock_);
-    answered_ = true;
-  }
-  replyCame_.notify_all();
-}
-
-void ScreenPresenter::awaitReplies() {
-  if (!asksCursorStyle_) return;
-  std::unique_lock guard(replyLock_);
-  replyCame_.wait_until(guard, askedAt_ + replyWait, [this] { return answered_; });
-}
-
-void ScreenPresenter::crashLeave() const {
-  if (drawFd_ < 0) return;
-  if (lineMode_) {
-    writeAllFromSignal(drawFd_, codes::carriageReturnLineFeed.data(),
-                       codes::carriageReturnLineFeed.size());
-    return;
-  }
-  codes::CrashBuffer bytes;
-  const std::size_t length =
-      codes::crashHandBack(bytes, exitRow_.load(), modes_.cursorStyle ? cursorStyle_.load() : -1,
-                           modes_.cursorVisibility, modes_.keypadOff);
-  writeAllFromSignal(drawFd_, bytes, length);
-}
-
-void ScreenPresenter::draw(const std::deque<Screen::Row>& scrolled) {
-  if (lineMode_) {
-    presentLines(lines_, lastFrame_, scrolled, frameBytes_);
-  } else {
-    renderFrame(view_, lastFrame_, scrolled, frameBytes_);
-  }
-}
-
-void ScreenPresenter::drawLeave() {
-  if (lineMode_) {
-    leaveLines(lines_, frameBytes_);
-  } else {
-    renderLeave(view_, lastFrame_, cursorStyle_.load(), frameBytes_);
-  }
+void ScreenPresenter::crashHandBack() const {
+  if (!drawing_) return;
+  codes::CrashBytes bytes;
+  drawing_->crashHandBack(bytes);
+  writeAllFromSignal(drawFd_, bytes.data(), bytes.size());
 }
 
 void ScreenPresenter::send(const std::string& bytes) {
-  if (screenLost_.load()) return;
+  if (bytes.empty() || screenLost_.load()) return;
   // A terminal that has gone away (SIGHUP ends the run), or that took
   // nothing while the run had to end, is drawn on no more.
   if (writeAll(drawFd_, bytes, endFd_).outcome != WriteOutcome::written) screenLost_.store(true);
-}
-
-void ScreenPresenter::noteExitPosition() {
-  exitRow_.store(std::min(exitRow(lastFrame_), view_.height));
 }
 
 }  // namespace fattoriale

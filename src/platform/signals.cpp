@@ -13,7 +13,7 @@ namespace {
 std::atomic<RunRequests*> requestsInUse{nullptr};
 std::atomic<int> wakeDescriptor{-1};
 std::atomic<int> endDescriptor{-1};
-std::atomic<void (*)()> restoreInUse{nullptr};
+std::atomic<void (*)()> crashHandBackInUse{nullptr};
 
 constexpr std::array<int, 3> alwaysCaught = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> terminalCaught = {SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT};
@@ -86,7 +86,7 @@ void onSignal(int signal) {
 }
 
 void onFatal(int signal) {
-  if (void (*restore)() = restoreInUse.load()) restore();
+  if (void (*handBack)() = crashHandBackInUse.load()) handBack();
   // SA_RESETHAND put the default action back and SA_NODEFER leaves the
   // signal unblocked: a fault recurs, or the raise ends the process.
   raise(signal);
@@ -184,11 +184,11 @@ SignalNotes& signalNotes() {
 }
 
 void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool terminalInUse,
-                           void (*restore)()) {
+                           void (*crashHandBack)()) {
   requestsInUse.store(&requests);
   wakeDescriptor.store(pipes.wakeFd);
   endDescriptor.store(pipes.endFd);
-  restoreInUse.store(restore);
+  crashHandBackInUse.store(crashHandBack);
   // Every signal taken here is held back until its action is settled.
   sigset_t taken;
   sigset_t previousMask;
@@ -222,7 +222,7 @@ void removeSignalHandlers() {
   for (int s : terminalCaught) backToDefault(s);
   forEachFatalSignal(backToDefault);
   sigemptyset(&installedSignals());
-  restoreInUse.store(nullptr);
+  crashHandBackInUse.store(nullptr);
   wakeDescriptor.store(-1);
   endDescriptor.store(-1);
   requestsInUse.store(nullptr);

@@ -28,11 +28,11 @@ struct SignalPipes {
 // With a terminal in use, also: SIGPIPE ends the run; SIGWINCH, SIGTSTP and
 // SIGCONT are noted for the reader thread; and every signal whose default
 // action ends the process (crashes, SIGUSR1, SIGALRM, SIGXFSZ, the real-time
-// signals ...) first runs restore, which must be async-signal-safe, and then
+// signals ...) first runs crashHandBack, which must be async-signal-safe, and then
 // ends the process by that same signal. A signal that was ignored at start
 // stays ignored, as for a program started by nohup or with SIGPIPE ignored.
 void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool terminalInUse,
-                           void (*restore)());
+                           void (*crashHandBack)());
 // The default actions again; the handlers forget the requests and the pipes.
 void removeSignalHandlers();
 

@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "console/key_requests.h"
+#include "platform/cursor_drawing.h"
+#include "platform/line_drawing.h"
 #include "platform/line_mode.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_database.h"
+#include "platform/terminal_size.h"
 
 namespace fattoriale {
 namespace {
@@ -35,7 +39,7 @@ int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
 
 }  // namespace
 
-Terminal::Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, ClosedStreams closed)
+Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
       streams_(closed, requests, keys, endNotice_),
@@ -45,23 +49,22 @@ Terminal::Terminal(KeyQueue& keys, RunRequests& requests, KeyHandler handler, Cl
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
   }
   installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
-                        terminalInUse, &ProcessHooks::crashRestore);
-  if (terminalInUse) takeTerminal(std::move(handler));
+                        terminalInUse, &ProcessHooks::crashHandBack);
+  if (terminalInUse) takeTerminal();
 }
 
-void Terminal::takeTerminal(KeyHandler handler) {
+void Terminal::takeTerminal() {
   const bool inputIsTerminal = streams_.inputIsTerminal();
   charset_ = Charset::ofLocale();
   drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
   const char* const term = std::getenv("TERM");
-  const bool lineMode = drawFd_ >= 0 && cannotMoveCursor(term);
+  lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
   // A type the terminal database does not know gets the program's own set.
-  if (!lineMode) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  if (!lineMode_) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
   // The answer comes among the keys: only a terminal the keys come from can give it.
   const bool asksCursorStyle =
-      drawFd_ >= 0 && inputIsTerminal && !lineMode && entry_.modes.cursorStyle;
-  presenter_.emplace(drawFd_, lineMode, asksCursorStyle, charset_, entry_.modes,
-                     endNotice_.readFd());
+      drawFd_ >= 0 && inputIsTerminal && !lineMode_ && entry_.modes.cursorStyle;
+  presenter_.emplace(drawFd_, drawing(lineMode_, asksCursorStyle), endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 
   hooks_->holdTerminal();
@@ -69,45 +72,55 @@ void Terminal::takeTerminal(KeyHandler handler) {
   // which ends a typed line with a line feed; its lines go out with CR LF
   // already, which its output processing must not double.
   if (inputIsTerminal) {
-    rawMode_->enter(0, lineMode);
-  } else if (lineMode && drawFd_ >= 0) {
+    rawMode_->enter(0, lineMode_);
+  } else if (lineMode_) {
     rawMode_->enterPlainOutput(drawFd_);
+  }
+  // In raw mode the terminal's suspend key arrives as a key.
+  if (const std::optional<std::uint8_t> suspend = rawMode_->suspendByte()) {
+    suspendKey_ = characterKey(*suspend, {true, false, false});
   }
   presenter_->start();
 
-  reader_ = std::make_unique<KeyReader>(
-      keys_, keyHandler(std::move(handler)), inputIsTerminal ? 0 : -1, wakePipe_,
-      [this] { onWake(); }, keyboardSetup());
+  KeyReceiver& receiver = *this;
+  reader_ =
+      std::make_unique<KeyReader>(receiver, inputIsTerminal ? 0 : -1, wakePipe_, keyboardSetup());
   reader_->start();
   leaveTerminalSignalsToOtherThreads(true);
 }
 
-Terminal::KeyHandler Terminal::keyHandler(KeyHandler handler) {
-  // In raw mode the terminal's suspend key (Ctrl+Z) arrives as a key: it
-  // stops the job, as the terminal itself would have.
-  const std::optional<std::uint8_t> suspend = rawMode_->suspendByte();
-  return [this, handler = std::move(handler), suspend](const KeyEvent& key) {
-    if (suspend && key == characterKey(*suspend, {true, false, false})) {
-      hooks_->leaveForStop(true);
-      return false;
-    }
-    const bool passes = handler(key);
-    // A break ends the run: a write that waits must soon give up.
-    if (requests_.keyboard.breakRequest.load()) endNotice_.wake();
-    return passes;
-  };
+std::unique_ptr<TerminalDrawing> Terminal::drawing(bool lineMode, bool asksCursorStyle) {
+  if (drawFd_ < 0) return nullptr;
+  if (lineMode) return std::make_unique<LineDrawing>(charset_.glyphs());
+  return std::make_unique<CursorDrawing>(terminalSize(drawFd_), charset_.glyphs(), entry_.modes,
+                                         asksCursorStyle ? &replies_ : nullptr);
 }
 
-KeyboardSetup Terminal::keyboardSetup() {
-  KeyboardSetup setup;
-  setup.charset = &charset_;
-  setup.keys = &entry_.keys;
-  if (presenter_->lineMode()) setup.translate = withoutCursorMoves;
-  if (presenter_->asksCursorStyle()) {
-    setup.awaited = {true, true};
-    setup.onReply = [this](const TerminalReply& reply) { presenter_->noteReply(reply); };
-  }
+// After the start, which asks the query if any.
+KeyDecoder::Setup Terminal::keyboardSetup() const {
+  KeyDecoder::Setup setup{&charset_, &entry_.keys, {}};
+  if (replies_.asked()) setup.awaited = {true, true};
   return setup;
+}
+
+void Terminal::receiveKey(const KeyEvent& typed) {
+  const KeyEvent key = lineMode_ ? withoutCursorMoves(typed) : typed;
+  // The suspend key stops the job, as the terminal itself would have.
+  if (key == suspendKey_) {
+    hooks_->handBackForStop(true);
+    return;
+  }
+  const bool passes = handleKeyEvent(requests_.keyboard, key);
+  // A swallowed key may have changed a request that a waiting main thread
+  // must look at; a break ends the run, and a write that waits must soon
+  // give up.
+  if (!passes) keys_.wake();
+  if (requests_.keyboard.breakRequest.load()) endNotice_.wake();
+  if (passes) keys_.push(key);
+}
+
+void Terminal::receiveReply(const TerminalReply& reply) {
+  replies_.note(reply);
 }
 
 Terminal::~Terminal() {
@@ -120,8 +133,7 @@ Terminal::~Terminal() {
   if (ownsDrawFd_) ::close(drawFd_);
 }
 
-void Terminal::present(const Screen& screen, std::deque<Screen::Row> scrolled,
-                       PresentReason reason) {
+void Terminal::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
   if (reason != PresentReason::progress) streams_.flush();
   if (presenter_) presenter_->present(screen, std::move(scrolled), reason);
 }
@@ -135,14 +147,14 @@ void Terminal::handBack() {
   // termination signal, a terminal gone, lost output) waits for nothing.
   const bool endsAtOnce = requests_.terminateSignal.load() != 0 || requests_.outputLost.load() ||
                           presenter_->screenLost();
-  if (!endsAtOnce) presenter_->awaitReplies();
+  if (!endsAtOnce) replies_.await();
   if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
   hooks_->handBack();
 }
 
-void Terminal::onWake() {
+void Terminal::afterWake() {
   SignalNotes& notes = signalNotes();
-  if (notes.stopRequested.exchange(false)) hooks_->leaveForStop(false);
+  if (notes.stopRequested.exchange(false)) hooks_->handBackForStop(false);
   if (notes.continued.exchange(false)) hooks_->comeBackAfterStop();
   if (notes.resized.exchange(false)) presenter_->redrawForNewSize();
   keys_.wake();  // the main thread looks at the requests a signal may have set

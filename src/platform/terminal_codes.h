@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,15 +68,88 @@ inline constexpr std::string_view askDeviceAttributes = "\x1b[c";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view eraseTypedCharacter = "\b \b";
 
-void appendCursorPosition(std::string& out, int row, int column);
-void appendScrollRegion(std::string& out, int top, int bottom);
-void appendCursorStyle(std::string& out, int style);
+// A whole number from 0 up in decimal digits, made with no allocation: the
+// crash hand-back writes numbers too.
+struct DecimalText {
+  char digits[10] = {};
+  std::size_t length = 0;
+  std::string_view view() const { return {digits, length}; }
+};
+DecimalText decimalText(int n);
 
-// The terminal handed back with the cursor at the start of `row`, written
-// into a fixed buffer with no allocation: the last words of a crash. A
-// cursor style below 0 is none to hand back; keypadOff is cut to what fits.
-using CrashBuffer = char[128];
-std::size_t crashHandBack(CrashBuffer& buffer, int row, int cursorStyle, bool cursorShown,
-                          std::string_view keypadOff);
+// `Bytes` is anything with append(std::string_view): a std::string, or the
+// fixed buffer below.
+template <typename Bytes>
+void appendCursorPosition(Bytes& out, int row, int column) {
+  out.append("\x1b[");
+  if (row != 1 || column != 1) out.append(decimalText(row).view());
+  if (column != 1) {
+    out.append(";");
+    out.append(decimalText(column).view());
+  }
+  out.append("H");
+}
+
+template <typename Bytes>
+void appendScrollRegion(Bytes& out, int top, int bottom) {
+  out.append("\x1b[");
+  out.append(decimalText(top).view());
+  out.append(";");
+  out.append(decimalText(bottom).view());
+  out.append("r");
+}
+
+template <typename Bytes>
+void appendCursorStyle(Bytes& out, int style) {
+  out.append("\x1b[");
+  out.append(decimalText(style).view());
+  out.append(" q");
+}
+
+// What the terminal is handed back with: whole-screen scrolling and wrap on,
+// then the cursor style found at start (where the type has styles), the
+// cursor shown (where it can hide it), the keypad as it was, and the cursor
+// at the start of `row`. A row below the terminal's last is reached by
+// scrolling it up, so that whatever follows starts on a row of its own.
+struct HandBack {
+  int row = 1;
+  int height = 25;
+  std::optional<int> cursorStyle;
+  bool showCursor = false;
+  std::string_view keypadOff;
+};
+
+// The one writer of the hand-back's bytes, for the normal end and the crash.
+template <typename Bytes>
+void appendHandBack(Bytes& out, const HandBack& handBack) {
+  out.append(resetScrollRegion);
+  out.append(wrapOn);
+  if (handBack.cursorStyle) appendCursorStyle(out, *handBack.cursorStyle);
+  if (handBack.showCursor) out.append(showCursor);
+  out.append(handBack.keypadOff);
+  appendCursorPosition(out, std::min(handBack.row, handBack.height), 1);
+  for (int r = handBack.row; r > handBack.height; --r) out.append(carriageReturnLineFeed);
+}
+
+// Bytes gathered with no allocation, for the last words of a crash. Bytes
+// past the capacity are left out; the crash's hand-back always fits, its
+// keypad string cut to `longestKeypadOff`.
+class CrashBytes {
+ public:
+  static constexpr std::size_t capacity = 256;
+  static constexpr std::size_t longestKeypadOff = 128;
+  void append(std::string_view bytes) {
+    const std::size_t taken = std::min(bytes.size(), capacity - length_);
+    for (std::size_t i = 0; i < taken; ++i) bytes_[length_ + i] = bytes[i];
+    length_ += taken;
+  }
+  const char* data() const { return bytes_; }
+  std::size_t size() const { return length_; }
+  std::string_view view() const { return {bytes_, length_}; }
+
+ private:
+  char bytes_[capacity] = {};
+  std::size_t length_ = 0;
+};
 
 }  // namespace fattoriale::codes

@@ -53,6 +53,9 @@ layer_case(angle FAIL "platform/p.cpp"
 layer_case(engineAlone FAIL "engine/s.cpp"
   engine/s.cpp "#include \"console/e.h\""
   console/e.h "#pragma once")
+layer_case(computed FAIL "console/m.cpp"
+  console/m.cpp "#define WRONG \"platform/x.h\"\n#include WRONG"
+  platform/x.h "#pragma once")
 layer_case(noLayer FAIL "stray.h"
   stray.h "#pragma once")
 layer_case(rightWays PASS ""

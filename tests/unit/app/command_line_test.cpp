@@ -1,11 +1,12 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,36 @@ CommandLineChoice parse(std::vector<const char*> arguments) {
   return parseCommandLine(static_cast<int>(arguments.size()) - 1, arguments.data());
 }
 
+// The road a choice took, and what it wrote of its own.
 struct Outcome {
-  std::optional<int> status;
+  int status = -1;
+  std::string road;
+  std::vector<int> numbers;
   std::string out;
   std::string err;
 };
 
 Outcome carryOut(const CommandLineChoice& choice) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const auto status = carryOutCommandLine(choice, out, err);
-  return {status, out.str(), err.str()};
+  Outcome outcome;
+  const CommandLineRoads roads{
+      [&] {
+        outcome.road = "dialogue";
+        return 40;
+      },
+      [&](const std::vector<int>& numbers) {
+        outcome.road = "factorials";
+        outcome.numbers = numbers;
+        return 41;
+      },
+      [&](const CommandLineText& text) {
+        outcome.road = "text";
+        outcome.out = text.out;
+        outcome.err = text.err;
+        return text.status;
+      },
+  };
+  outcome.status = carryOutCommandLine(choice, roads);
+  return outcome;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -122,14 +142,19 @@ TEST(CommandLine, TheCallersArgumentsStayInTheirOrder) {
   EXPECT_EQ(std::vector<const char*>(std::begin(arguments), std::end(arguments)), before);
 }
 
-TEST(CommandLine, NoArgumentsAtAllRunsTheDialogueAndNumbersPrintNothingYet) {
+TEST(CommandLine, NoArgumentsAtAllRunsTheDialogueAndNumbersTheirFactorialsWithNoTextOfItsOwn) {
   const char* const empty[] = {nullptr};
   EXPECT_EQ(parseCommandLine(0, empty).action, CommandLineAction::run);
 
-  // Neither the dialogue nor the factorials print anything here.
-  for (const std::vector<const char*>& arguments : {std::vector<const char*>{}, {"5"}}) {
-    const Outcome outcome = carryOut(parse(arguments));
-    EXPECT_FALSE(outcome.status.has_value());
+  // Each road's own status; the command line writes nothing of its own.
+  const Outcome dialogue = carryOut(parse({}));
+  EXPECT_EQ(dialogue.road, "dialogue");
+  EXPECT_EQ(dialogue.status, 40);
+  const Outcome factorials = carryOut(parse({"5", "7"}));
+  EXPECT_EQ(factorials.road, "factorials");
+  EXPECT_EQ(factorials.numbers, (std::vector<int>{5, 7}));
+  EXPECT_EQ(factorials.status, 41);
+  for (const Outcome& outcome : {dialogue, factorials}) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
   }
@@ -193,22 +218,54 @@ TEST(CommandLine, TheMessagesStayHarmlessWhateverTheArgumentHolds) {
             "fattoriale: invalid option '--a?]0;x?'; usage: fattoriale [-h | -V | N ...]\n");
 }
 
-// A standard output that takes no bytes, like /dev/full.
-struct RefusingBuffer : std::streambuf {
-  int overflow(int) override { return EOF; }
+// The standard error as a pipe the test reads.
+struct ErrorPipe {
+  ErrorPipe() { EXPECT_EQ(::pipe(ends), 0); }
+  ~ErrorPipe() {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+  std::string taken() {
+    char bytes[4096];
+    const ssize_t got = ::read(ends[0], bytes, sizeof bytes);
+    return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : "";
+  }
+  int ends[2] = {-1, -1};
 };
 
+TEST(CommandLine, TheTextGoesToItsStreamsWithItsStatus) {
+  char name[] = "/tmp/fattoriale-command-line-XXXXXX";
+  const int out = ::mkstemp(name);
+  ASSERT_GE(out, 0);
+  ::unlink(name);
+  ErrorPipe err;
+  EXPECT_EQ(writeCommandLineText({"aiuto\n", "", 0}, out, err.ends[1]), 0);
+  EXPECT_EQ(writeCommandLineText({"", "errore\n", 2}, out, err.ends[1]), 2);
+  EXPECT_EQ(err.taken(), "errore\n");
+  char written[16] = {};
+  EXPECT_EQ(::pread(out, written, sizeof written, 0), 6);
+  EXPECT_EQ(std::string(written), "aiuto\n");
+  ::close(out);
+}
+
 TEST(CommandLine, AFailedWriteOfHelpOrVersionIsNotASuccess) {
-  for (const char* option : {"--help", "--version", "-h", "-V"}) {
-    RefusingBuffer refusing;
-    std::ostream out(&refusing);
-    std::ostringstream err;
-    EXPECT_EQ(carryOutCommandLine(parse({option}), out, err), 1) << option;
-    EXPECT_EQ(err.str(),
-              "fattoriale: errore di scrittura sull'uscita standard\n"
-              "fattoriale: write error on standard output\n")
-        << option;
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  // A device that takes no bytes, and a standard output closed at start.
+  for (const int out : {full, -1}) {
+    for (const char* option : {"--help", "--version", "-h", "-V"}) {
+      ErrorPipe err;
+      const CommandLineRoads roads{{}, {}, [&](const CommandLineText& text) {
+                                     return writeCommandLineText(text, out, err.ends[1]);
+                                   }};
+      EXPECT_EQ(carryOutCommandLine(parse({option}), roads), 1) << option;
+      EXPECT_EQ(err.taken(),
+                "fattoriale: errore di scrittura sull'uscita standard\n"
+                "fattoriale: write error on standard output\n")
+          << option;
+    }
   }
+  ::close(full);
 }
 
 }  // namespace

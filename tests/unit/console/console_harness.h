@@ -77,10 +77,10 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   std::size_t inputPosition = 0;
   int presents = 0;
   std::vector<Screen::Row> rowsHandedOver;  // with the showings, in order
-  int restores = 0;
+  int handBacks = 0;
   bool lostScreen = false;
   int lostOutputReports = 0;
-  int restoresAtReport = -1;
+  int handBacksAtReport = -1;
   // Runs at every showing, e.g. to look at the screen while a key is awaited.
   std::function<void(const Screen&, PresentReason)> onPresent;
 
@@ -91,17 +91,16 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
     if (inputPosition == input.size()) return {InputByte::State::ended};
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[inputPosition++])};
   }
-  void present(const Screen& screen, std::deque<Screen::Row> scrolled,
-               PresentReason reason) override {
+  void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) override {
     ++presents;
     rowsHandedOver.insert(rowsHandedOver.end(), scrolled.begin(), scrolled.end());
     if (onPresent) onPresent(screen, reason);
   }
-  void restoreConsole() override { ++restores; }
+  void handBackConsole() override { ++handBacks; }
   bool screenLost() const override { return lostScreen; }
   void reportLostOutput() override {
     ++lostOutputReports;
-    restoresAtReport = restores;
+    handBacksAtReport = handBacks;
   }
 };
 

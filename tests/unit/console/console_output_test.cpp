@@ -387,7 +387,7 @@ TEST(RedirectedOutput, ItemsReachTheDeviceWhole) {
     bool inputIsConsole() const override { return true; }
     void writeOutput(std::string_view bytes) override { writes.emplace_back(bytes); }
     InputByte readInputByte() override { return {InputByte::State::ended}; }
-    void present(const Screen&, std::deque<Screen::Row>, PresentReason) override {}
+    void present(const Screen&, ScrolledRows, PresentReason) override {}
   };
   Screen screen;
   KeyQueue keys;

@@ -269,8 +269,8 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
     if (position == input.size()) return {InputByte::State::ended};
     return {InputByte::State::byte, static_cast<std::uint8_t>(input[position++])};
   }
-  void present(const Screen&, std::deque<Screen::Row>, PresentReason) override {}
-  void restoreConsole() override {}
+  void present(const Screen&, ScrolledRows, PresentReason) override {}
+  void handBackConsole() override {}
   bool screenLost() const override { return false; }
   void reportLostOutput() override {}
 };

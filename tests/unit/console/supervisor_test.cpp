@@ -15,83 +15,6 @@ namespace {
 using harness::ConsoleHarness;
 
 constexpr KeyModifiers ctrl{.ctrl = true};
-constexpr KeyModifiers ctrlAlt{.ctrl = true, .alt = true};
-
-struct Flags {
-  bool breakRequest;
-  bool pauseRequest;
-  bool paused;
-  friend bool operator==(const Flags&, const Flags&) = default;
-};
-
-struct HandlerCase {
-  const char* name;
-  KeyEvent key;
-  bool pausedBefore;
-  bool passes;
-  Flags after;
-};
-
-TEST(KeyboardHandler, AppliesTheFirstRuleThatFits) {
-  const HandlerCase cases[] = {
-      {"Ctrl+S as a character is an ordinary key",
-       characterKey(19, ctrl),
-       false,
-       true,
-       {false, false, false}},
-      {"Ctrl+Num Lock while held",
-       extendedKey(scan::numLock, ctrl),
-       true,
-       false,
-       {false, false, true}},
-      {"Ctrl+Num Lock", extendedKey(scan::numLock, ctrl), false, false, {false, true, false}},
-      {"Ctrl+Alt+Num Lock sets nothing",
-       extendedKey(scan::numLock, ctrlAlt),
-       false,
-       false,
-       {false, false, false}},
-      {"Ctrl+\\ as a character is an ordinary key",
-       characterKey(28, ctrl),
-       false,
-       true,
-       {false, false, false}},
-      {"break key while held resumes",
-       extendedKey(scan::scrollLock, ctrl),
-       true,
-       false,
-       {false, true, true}},
-      {"Ctrl+Break", extendedKey(scan::scrollLock, ctrl), false, false, {true, false, false}},
-      {"Ctrl+Alt+Break sets nothing",
-       extendedKey(scan::scrollLock, ctrlAlt),
-       false,
-       false,
-       {false, false, false}},
-      {"Scroll Lock without Ctrl is ordinary",
-       extendedKey(scan::scrollLock),
-       false,
-       true,
-       {false, false, false}},
-      {"letter while held resumes", characterKey('a'), true, false, {false, true, true}},
-      {"arrow while held resumes", extendedKey(scan::up), true, false, {false, true, true}},
-      {"Ins while held is swallowed", extendedKey(scan::insert), true, false, {false, false, true}},
-      {"Caps Lock while held is swallowed",
-       extendedKey(scan::capsLock),
-       true,
-       false,
-       {false, false, true}},
-      {"Shift while held goes on", extendedKey(scan::leftShift), true, true, {false, false, true}},
-      {"Ctrl while held goes on", extendedKey(scan::ctrlKey), true, true, {false, false, true}},
-      {"Ctrl+C is an ordinary key", characterKey(3, ctrl), false, true, {false, false, false}},
-      {"letter", characterKey('x'), false, true, {false, false, false}},
-  };
-  for (const HandlerCase& c : cases) {
-    KeyRequests requests;
-    requests.paused = c.pausedBefore;
-    EXPECT_EQ(handleKeyEvent(requests, c.key), c.passes) << c.name;
-    const Flags after{requests.breakRequest, requests.pauseRequest, requests.paused};
-    EXPECT_EQ(after, c.after) << c.name;
-  }
-}
 
 TEST(CheckInterrupt, ReturnsAtOnceWithNothingPending) {
   ConsoleHarness h;
@@ -167,7 +90,7 @@ TEST(CheckInterrupt, TerminationSignalEndsWithoutPrompt) {
   ConsoleHarness h;
   h.requests.terminateSignal = 15;
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), 128 + 15);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
   EXPECT_EQ(h.row(1), "");
 }
 
@@ -228,7 +151,7 @@ TEST(BreakProgram, WritesAtTheCursorThenPromptsForAKey) {
   EXPECT_EQ(h.row(2), "Hit any key to return to system");
   EXPECT_EQ(h.screen.cursorRow(), 3);
   EXPECT_EQ(h.screen.cursorColumn(), 1);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(BreakProgram, BreakAndPauseKeysDoNotEndTheFinalPrompt) {
@@ -248,7 +171,7 @@ TEST(BreakProgram, NoKeyPromptOnAScreenThatIsLost) {
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.breakProgram(); }), breakExitStatus);
   EXPECT_EQ(h.row(1), "*Break*");
   EXPECT_EQ(h.row(2), "");
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(BreakProgram, RedirectedOutputGetsNoKeyPrompt) {
@@ -316,16 +239,16 @@ TEST(EndProgram, WritesNothingAndExitsWithZero) {
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.endProgram(); }), 0);
   EXPECT_EQ(h.row(1), "x");
   EXPECT_EQ(h.row(2), "");
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(LostOutput, EndsTheRunAtTheNextCheckAfterTheTerminalIsBack) {
   ConsoleHarness h;
   h.requests.outputLost = true;
   EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.checkInterrupt(); }), lostOutputExitStatus);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
   EXPECT_EQ(h.device.lostOutputReports, 1);
-  EXPECT_EQ(h.device.restoresAtReport, 1);  // the message comes after the hand-back
+  EXPECT_EQ(h.device.handBacksAtReport, 1);  // the message comes after the hand-back
 }
 
 TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {

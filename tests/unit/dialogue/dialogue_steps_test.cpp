@@ -2,28 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
+#include <map>
 
 namespace fattoriale {
 namespace {
 
+// The three labelled points of the dialogue: the test of the validation
+// loop, the blank before the wait notice, the text of a group below the top.
+const std::map<Step, int> labelledPoints = {
+    {Step::validationTest, 5},
+    {Step::waitNotice, 333},
+    {Step::listingGroup, 31},
+};
+
 // Each step carries the label of the last labelled point at or before it in
-// program order: none up to the blank after the first question, 5 from the
-// validation test, 333 from the blank before the wait notice through the
-// listing's pause, 31 from the group text on.
+// program order, none before the first.
 TEST(DialogueSteps, CarryTheLabelOfTheLastLabelledPointBeforeThem) {
-  const std::pair<Step, int> cases[] = {
-      {Step::firstClear, 0},      {Step::firstQuestion, 0},      {Step::blankAfterQuestion, 0},
-      {Step::validationTest, 5},  {Step::validationQuestion, 5}, {Step::pagingOffer, 5},
-      {Step::pagingQuestion, 5},  {Step::clearAfterOffer, 5},    {Step::waitNotice, 333},
-      {Step::startClock, 333},    {Step::smallRoad, 333},        {Step::engine, 333},
-      {Step::listingStart, 333},  {Step::listingPause, 333},     {Step::listingGroup, 31},
-      {Step::listingEnd, 31},     {Step::figures, 31},           {Step::elapsedTime, 31},
-      {Step::repeatQuestion, 31}, {Step::repeatTest, 31},
-  };
-  for (const auto& [step, label] : cases) {
-    EXPECT_EQ(placeOf(step).label, label) << static_cast<int>(step);
+  int label = 0;
+  for (int s = 0; s < static_cast<int>(Step::count); ++s) {
+    const Step step = static_cast<Step>(s);
+    if (const auto point = labelledPoints.find(step); point != labelledPoints.end()) {
+      label = point->second;
+    }
+    EXPECT_EQ(placeOf(step).label, label) << s;
   }
 }
 

@@ -218,7 +218,7 @@ TEST(ListResult, ATerminationRequestEndsAPauseThatWaitsForAKey) {
       h.exitStatusOf([&] { listResult(*arrayOfGroups(411), " 19", "222", h.console, h.listing); }),
       128 + 15);
   EXPECT_EQ(h.device.output.find("FINE"), std::string::npos);
-  EXPECT_EQ(h.device.restores, 1);
+  EXPECT_EQ(h.device.handBacks, 1);
 }
 
 TEST(ListResult, ABreakRequestEndsTheListingBeforeItsNextStep) {

@@ -214,6 +214,27 @@ TEST(KeyDecoder, Utf8LettersOfCodePage437) {
        "\xff"
        "x",
        {ch('x')}},
+      // Forms that are no character type nothing, though their bits spell one.
+      {"e acute overlong in three bytes",
+       "\xe0\x83\xa9"
+       "x",
+       {ch('x')}},
+      {"e acute overlong in four bytes",
+       "\xf0\x80\x83\xa9"
+       "x",
+       {ch('x')}},
+      {"i overlong in two bytes",
+       "\xc1\xa9"
+       "x",
+       {ch('x')}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "x",
+       {ch('x')}},
+      {"past U+10FFFF",
+       "\xf4\x90\x80\x80"
+       "x",
+       {ch('x')}},
   });
 }
 

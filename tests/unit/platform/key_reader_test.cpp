@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/key_queue.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
@@ -57,95 +58,80 @@ bool becomes(Condition condition) {
 
 constexpr KeyModifiers ctrl{true, false, false};
 
-TEST(KeyReader, QueuesDecodedKeysInOrderAfterTheHandler) {
-  KeyboardPipe keyboard;
-  WakePipe wake;
+// The owner of the key path, as the test plays it: every key goes to a
+// queue of its own; replies, wake-ups and the end are noted.
+struct Receiver : KeyReceiver {
+  void receiveKey(const KeyEvent& key) override { keys.push(key); }
+  void receiveReply(const TerminalReply& reply) override {
+    std::lock_guard lock(mutex);
+    replies.push_back(reply);
+  }
+  void afterWake() override { ++wakeUps; }
+  void keysEnded() override { ended = true; }
+
   KeyQueue keys;
   std::mutex mutex;
-  std::vector<KeyEvent> handled;
-  KeyReader reader(
-      keys,
-      [&](const KeyEvent& key) {
-        std::lock_guard lock(mutex);
-        handled.push_back(key);
-        return key != extendedKey(scan::scrollLock, ctrl);  // the handler swallows this one
-      },
-      keyboard.ends[0], wake, [] {});
+  std::vector<TerminalReply> replies;
+  std::atomic<int> wakeUps{0};
+  std::atomic<bool> ended{false};
+};
+
+TEST(KeyReader, HandsOnEveryDecodedKeyInOrder) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  Receiver receiver;
+  KeyReader reader(receiver, keyboard.ends[0], wake);
   reader.start();
   keyboard.send("ab\x1c\x1b[A");
   keyboard.send("\xc3\xa9");
   const std::vector<KeyEvent> expected = {characterKey('a'), characterKey('b'),
+                                          extendedKey(scan::scrollLock, ctrl),
                                           extendedKey(scan::up), characterKey(130)};
-  for (const KeyEvent& want : expected) EXPECT_EQ(nextKey(keys), want);
+  for (const KeyEvent& want : expected) EXPECT_EQ(nextKey(receiver.keys), want);
   reader.stop();
-  EXPECT_TRUE(keys.empty());
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(handled.size(), 5u);
-  EXPECT_EQ(handled[2], extendedKey(scan::scrollLock, ctrl));
+  EXPECT_TRUE(receiver.keys.empty());
 }
 
 TEST(KeyReader, ALoneEscapeComesOnceNoSequenceFollows) {
   KeyboardPipe keyboard;
   WakePipe wake;
-  KeyQueue keys;
-  KeyReader reader(
-      keys, [](const KeyEvent&) { return true; }, keyboard.ends[0], wake, [] {});
+  Receiver receiver;
+  KeyReader reader(receiver, keyboard.ends[0], wake);
   reader.start();
   keyboard.send("\x1b");
-  EXPECT_EQ(nextKey(keys), characterKey(27));
+  EXPECT_EQ(nextKey(receiver.keys), characterKey(27));
 }
 
-TEST(KeyReader, WakeUpsRunTheCallbackAndTheEndOfInputClosesTheQueue) {
+TEST(KeyReader, WakeUpsAreHandedOnAndTheEndOfInputComesAfterTheLastKey) {
   KeyboardPipe keyboard;
   WakePipe wake;
-  KeyQueue keys;
-  std::atomic<int> wakeUps{0};
-  KeyReader reader(
-      keys, [](const KeyEvent&) { return true; }, keyboard.ends[0], wake, [&] { ++wakeUps; });
+  Receiver receiver;
+  KeyReader reader(receiver, keyboard.ends[0], wake);
   reader.start();
   wake.wake();
-  EXPECT_TRUE(becomes([&] { return wakeUps.load() >= 1; }));
-  EXPECT_FALSE(keys.closed());
+  EXPECT_TRUE(becomes([&] { return receiver.wakeUps.load() >= 1; }));
+  EXPECT_FALSE(receiver.ended.load());
   keyboard.send("\x1b");
   keyboard.hangUp();
-  EXPECT_TRUE(becomes([&] { return keys.closed(); }));
-  EXPECT_EQ(keys.tryPop(), characterKey(27));  // a waiting Esc still comes first
+  EXPECT_TRUE(becomes([&] { return receiver.ended.load(); }));
+  EXPECT_EQ(receiver.keys.tryPop(), characterKey(27));  // a waiting Esc still comes first
 }
 
-TEST(KeyReader, RepliesGoToTheirHandlerAndKeysAreTranslatedFirst) {
+TEST(KeyReader, RepliesAreHandedOnApartFromTheKeys) {
   KeyboardPipe keyboard;
   WakePipe wake;
-  KeyQueue keys;
-  std::mutex mutex;
-  std::vector<TerminalReply> replies;
-  std::vector<KeyEvent> handled;
-  KeyboardSetup setup;
-  setup.translate = [](const KeyEvent& key) {
-    return key == extendedKey(scan::left) ? extendedKey(scan::up) : key;
-  };
-  setup.onReply = [&](const TerminalReply& reply) {
-    std::lock_guard lock(mutex);
-    replies.push_back(reply);
-  };
-  KeyReader reader(
-      keys,
-      [&](const KeyEvent& key) {
-        std::lock_guard lock(mutex);
-        handled.push_back(key);
-        return true;
-      },
-      keyboard.ends[0], wake, [] {}, setup);
+  Receiver receiver;
+  KeyReader reader(receiver, keyboard.ends[0], wake);
   reader.start();
   keyboard.send("a\x1bP1$r2 q\x1b\\\x1b[?1;2c\x1b[D");
-  EXPECT_EQ(nextKey(keys), characterKey('a'));
-  EXPECT_EQ(nextKey(keys), extendedKey(scan::up));
+  EXPECT_EQ(nextKey(receiver.keys), characterKey('a'));
+  EXPECT_EQ(nextKey(receiver.keys), extendedKey(scan::left));
   reader.stop();
-  EXPECT_TRUE(keys.empty());
-  std::lock_guard lock(mutex);
+  EXPECT_TRUE(receiver.keys.empty());
+  std::lock_guard lock(receiver.mutex);
   const std::vector<TerminalReply> expected = {{TerminalReply::Kind::cursorStyle, 2},
                                                {TerminalReply::Kind::deviceAttributes, 0}};
-  EXPECT_EQ(replies, expected);
-  EXPECT_EQ(handled, (std::vector<KeyEvent>{characterKey('a'), extendedKey(scan::up)}));
+  EXPECT_EQ(receiver.replies, expected);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ struct Teletype {
 struct Shown {
   std::string show() {
     run.console.flush();
-    const std::deque<Screen::Row> scrolled(run.device.rowsHandedOver.begin(),
-                                           run.device.rowsHandedOver.end());
+    ScrolledRows scrolled;
+    for (const Screen::Row& row : run.device.rowsHandedOver) scrolled.keep(row);
     run.device.rowsHandedOver.clear();
     std::string out;
     presentLines(view, takeFrame(run.screen), scrolled, out);
@@ -178,7 +178,7 @@ TEST(LineMode, BeepsLeavingAndComingBack) {
 
   // A stop: the line is ended for the shell, then shown again from its start.
   std::string out;
-  leaveLines(shown.view, out);
+  handBackLines(shown.view, out);
   EXPECT_EQ(out, "\r\n");
   shown.teletype.apply(out);
   restartLines(shown.view, takeFrame(screen));
@@ -191,7 +191,7 @@ TEST(LineMode, BeepsLeavingAndComingBack) {
 
   // Nothing on the current line: nothing to end.
   out.clear();
-  leaveLines(shown.view, out);
+  handBackLines(shown.view, out);
   EXPECT_EQ(out, "");
 }
 

@@ -260,14 +260,14 @@ TEST(Renderer, SendsOnlyTheModesOfTheTerminalType) {
       all += out;
     }
     out.clear();
-    renderLeave(view, takeFrame(screen), 2, out);
+    renderHandBack(view, takeFrame(screen), 2, out);
     terminal.apply(out);
     all += out;
     EXPECT_FALSE(terminal.keypadApplication) << c.name;
     EXPECT_FALSE(terminal.cursorKeysApplication) << c.name;
-    codes::CrashBuffer crash;
-    all.append(crash, codes::crashHandBack(crash, 3, c.modes.cursorStyle ? 2 : -1,
-                                           c.modes.cursorVisibility, c.modes.keypadOff));
+    codes::CrashBytes crash;
+    codes::appendHandBack(crash, handBackAt(c.modes, 3, 25, 2));
+    all.append(crash.view());
     const bool styles = all.find(" q") != std::string::npos;
     const bool visibility = all.find("\x1b[?25") != std::string::npos;
     EXPECT_EQ(styles, c.modes.cursorStyle) << c.name;
@@ -545,7 +545,7 @@ TEST(Renderer, LeavingATooSmallTerminalShowsAsMuchOfTheScreenAsFits) {
   shown.show(screen);
   EXPECT_NE(ascii(shown.terminal.row(2)), "012345678901234567890123456789");
   std::string out;
-  renderLeave(shown.view, takeFrame(screen), 0, out);
+  renderHandBack(shown.view, takeFrame(screen), 0, out);
   shown.terminal.apply(out);
   EXPECT_EQ(ascii(shown.terminal.row(2)), "012345678901234567890123456789");  // cut, not wrapped
   EXPECT_EQ(shown.terminal.row(3), u32("", 30));
@@ -625,7 +625,7 @@ TEST(Renderer, LeavingHandsTheTerminalBackOnAFreshRow) {
     screen.setCursor(c.cursorRow, c.cursorColumn);
     shown.show(screen);
     std::string out;
-    renderLeave(shown.view, takeFrame(screen), 0, out);
+    renderHandBack(shown.view, takeFrame(screen), 0, out);
     shown.terminal.apply(out);
     const FakeTerminal& t = shown.terminal;
     EXPECT_TRUE(t.wrap) << c.name;
@@ -649,7 +649,7 @@ TEST(Renderer, LeavingHandsBackTheCursorStyleFoundAtStart) {
     screen.setCursorShape(CursorShape::underline);
     shown.show(screen);
     std::string out;
-    renderLeave(shown.view, takeFrame(screen), style, out);
+    renderHandBack(shown.view, takeFrame(screen), style, out);
     shown.terminal.apply(out);
     EXPECT_EQ(shown.terminal.cursorStyle, style);
     EXPECT_NE(out.find("\x1b[" + std::to_string(style) + " q"), std::string::npos) << out;
@@ -661,8 +661,9 @@ TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   Screen screen;
   screen.setCursorShape(CursorShape::underline);
   shown.show(screen);
-  codes::CrashBuffer bytes;
-  shown.terminal.apply(std::string_view(bytes, codes::crashHandBack(bytes, 17, 2, true, "\x1b>")));
+  codes::CrashBytes bytes;
+  codes::appendHandBack(bytes, {17, 25, 2, true, "\x1b>"});
+  shown.terminal.apply(bytes.view());
   EXPECT_TRUE(shown.terminal.wrap);
   EXPECT_TRUE(shown.terminal.cursorVisible);
   EXPECT_EQ(shown.terminal.cursorStyle, 2);
