@@ -37,20 +37,33 @@ int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
   return fd;
 }
 
+bool terminalInUse(const StreamKinds& kinds) {
+  return kinds.outputIsTerminal || kinds.inputIsTerminal;
+}
+
+// Only a write that can wait needs to see the run's end: one to the
+// terminal, or to a standard output that is no file or memory device.
+bool writesCanWait(const StreamKinds& kinds) {
+  return terminalInUse(kinds) || !kinds.output.neverWaits;
+}
+
 }  // namespace
 
 Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
-      streams_(closed, requests, keys, endNotice_),
+      kinds_(standardStreamKinds()),
+      endNotice_(writesCanWait(kinds_)),
+      streams_(closed, kinds_, requests, keys, endNotice_),
+      wakePipe_(terminalInUse(kinds_)),
       rawMode_(std::make_unique<RawMode>()) {
-  const bool terminalInUse = streams_.outputIsTerminal() || streams_.inputIsTerminal();
-  if (!endNotice_.valid() || (terminalInUse && !wakePipe_.valid())) {
+  const bool inUse = terminalInUse(kinds_);
+  if ((writesCanWait(kinds_) && !endNotice_.valid()) || (inUse && !wakePipe_.valid())) {
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
   }
-  installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
-                        terminalInUse, &ProcessHooks::crashHandBack);
-  if (terminalInUse) takeTerminal();
+  installSignalHandlers(requests, {wakePipe_.writeFd(), endNotice_.writeFd()}, inUse,
+                        &ProcessHooks::crashHandBack);
+  if (inUse) takeTerminal();
 }
 
 void Terminal::takeTerminal() {
