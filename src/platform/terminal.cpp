@@ -1,6 +1,5 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,28 +13,11 @@
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_database.h"
+#include "platform/terminal_for_drawing.h"
 #include "platform/terminal_size.h"
 
 namespace fattoriale {
 namespace {
-
-// The screen is drawn through a description of the terminal of its own,
-// non-blocking, so that a terminal that stops reading never holds a write
-// and the flags of the shell's description stay as they are.
-int openTerminal(const char* name) {
-  return name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
-}
-
-// The standard output's terminal; with the standard output redirected, the
-// screen (the echo of typed lines) is still drawn on the terminal the keys
-// come from. -1 when there is none.
-int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
-  int fd = openTerminal(ttyname(outputIsConsole ? 1 : 0));
-  if (fd < 0 && !outputIsConsole) fd = openTerminal("/dev/tty");
-  owned = fd >= 0;
-  if (fd < 0 && outputIsConsole) fd = 1;
-  return fd;
-}
 
 bool terminalInUse(const StreamKinds& kinds) {
   return kinds.outputIsTerminal || kinds.inputIsTerminal;
@@ -69,7 +51,9 @@ Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
 void Terminal::takeTerminal() {
   const bool inputIsTerminal = streams_.inputIsTerminal();
   charset_ = Charset::ofLocale();
-  drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
+  const DrawingTerminal drawingTerminal = openTerminalForDrawing(streams_.outputIsTerminal());
+  drawFd_ = drawingTerminal.fd;
+  ownsDrawFd_ = drawingTerminal.owned;
   const char* const term = std::getenv("TERM");
   lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
   // A type the terminal database does not know gets the program's own set.
