@@ -17,16 +17,18 @@
 namespace fattoriale {
 namespace {
 
-// How a file takes a write. A regular file or a memory device (/dev/null,
-// /dev/zero, /dev/full) never holds one: it takes the whole buffer at once,
-// or fails, so it needs no wait before. A descriptor opened non-blocking takes
-// what fits and says EAGAIN for the rest. A blocking pipe or terminal that
-// poll calls writable takes PIPE_BUF bytes without blocking, not always
-// more: a bigger write could hold the program in it while the run must end.
+// How a file takes a write. One that never waits, or a descriptor opened
+// non-blocking, is written at once: a non-blocking one says EAGAIN for what
+// does not fit, and is waited for then. A blocking pipe or terminal that poll
+// calls writable takes PIPE_BUF bytes without blocking, not always more: a
+// bigger write could hold the program in it while the run must end.
 struct WriteManner {
   bool waitFirst;
   std::size_t pieceSize;
 };
+
+constexpr WriteManner atOnce{false, SIZE_MAX};
+constexpr WriteManner inSafePieces{true, PIPE_BUF};
 
 bool isMemoryDevice(const struct stat& status) {
 #ifdef __linux__
@@ -40,18 +42,29 @@ bool isMemoryDevice(const struct stat& status) {
 #endif
 }
 
+bool writesNeverWait(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || isMemoryDevice(status));
+}
+
+bool isNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
 // With no end to notice nothing can cut a wait short: any file takes the
 // whole buffer in writes that may block, waiting only when a non-blocking one
 // says it is full.
-WriteManner writeMannerOf(int fd, int endFd) {
-  struct stat status {};
-  if (endFd < 0 ||
-      (::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || isMemoryDevice(status)))) {
-    return {false, SIZE_MAX};
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  const bool nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
-  return {true, nonBlocking ? SIZE_MAX : PIPE_BUF};
+WriteManner mannerOf(OutputFile file, bool endMatters) {
+  if (!endMatters || file.neverWaits || isNonBlocking(file.fd)) return atOnce;
+  return inSafePieces;
+}
+
+// The same where the file's type is not known yet: a non-blocking descriptor
+// needs no fstat.
+WriteManner mannerOfSeldomWritten(int fd) {
+  if (isNonBlocking(fd) || writesNeverWait(fd)) return atOnce;
+  return inSafePieces;
 }
 
 enum class Wait : std::uint8_t { writable, timedOut, endNoticed, failed };
@@ -72,11 +85,7 @@ Wait waitUntilWritable(int fd, int endFd, bool ending) {
   return Wait::endNoticed;
 }
 
-}  // namespace
-
-WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
-  const WriteManner manner = writeMannerOf(fd, endFd);
-  bool ending = false;
+WriteResult writeWith(int fd, WriteManner manner, std::string_view bytes, int endFd, bool ending) {
   bool wait = manner.waitFirst;
   while (!bytes.empty()) {
     switch (wait ? waitUntilWritable(fd, endFd, ending) : Wait::writable) {
@@ -104,6 +113,25 @@ WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
     }
   }
   return {};
+}
+
+}  // namespace
+
+OutputFile outputFile(int fd) {
+  return {fd, writesNeverWait(fd)};
+}
+
+WriteResult writeAll(OutputFile file, std::string_view bytes, int endFd) {
+  return writeWith(file.fd, mannerOf(file, endFd >= 0), bytes, endFd, false);
+}
+
+WriteResult writeAll(int fd, std::string_view bytes, int endFd) {
+  const WriteManner manner = endFd >= 0 ? mannerOfSeldomWritten(fd) : atOnce;
+  return writeWith(fd, manner, bytes, endFd, false);
+}
+
+WriteResult writeAllWhileEnding(int fd, std::string_view bytes) {
+  return writeWith(fd, mannerOfSeldomWritten(fd), bytes, -1, true);
 }
 
 void writeAllFromSignal(int fd, const char* bytes, std::size_t length) {

@@ -213,14 +213,15 @@ void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool termin
 }
 
 void removeSignalHandlers() {
-  // The default action for each signal we took, whatever it holds now (a
-  // fatal signal's handler may have reset itself already).
+  // The default action for each signal of the run's requests that we took.
+  // The crash handlers stay: with nothing to hand back they end the process
+  // by the same signal, as the default action would, and putting fifty
+  // defaults back would cost the end as much as taking them cost the start.
   const auto backToDefault = [](int s) {
     if (sigismember(&installedSignals(), s) == 1) setDefault(s);
   };
   for (int s : alwaysCaught) backToDefault(s);
   for (int s : terminalCaught) backToDefault(s);
-  forEachFatalSignal(backToDefault);
   sigemptyset(&installedSignals());
   crashHandBackInUse.store(nullptr);
   wakeDescriptor.store(-1);

@@ -33,7 +33,8 @@ struct SignalPipes {
 // stays ignored, as for a program started by nohup or with SIGPIPE ignored.
 void installSignalHandlers(RunRequests& requests, SignalPipes pipes, bool terminalInUse,
                            void (*crashHandBack)());
-// The default actions again; the handlers forget the requests and the pipes.
+// The default actions again, but for the crash handlers, which then act as
+// the default would; the handlers forget the requests and the pipes.
 void removeSignalHandlers();
 
 // In the reader thread: the handlers of SIGWINCH, SIGTSTP and SIGCONT run

@@ -1,8 +1,10 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "platform/fd_io.h"
@@ -10,10 +12,28 @@
 
 namespace fattoriale {
 
+namespace {
+
+// Which of the descriptors 0, 1 and 2 are closed: poll marks each such with
+// POLLNVAL, in one call for the three, waiting for nothing.
+std::array<bool, 3> closedDescriptors() {
+  pollfd streams[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const bool asked = ::poll(streams, 3, 0) >= 0;
+  std::array<bool, 3> closed{};
+  for (std::size_t fd = 0; fd < closed.size(); ++fd) {
+    closed[fd] = asked ? (streams[fd].revents & POLLNVAL) != 0
+                       : ::fcntl(static_cast<int>(fd), F_GETFD) == -1 && errno == EBADF;
+  }
+  return closed;
+}
+
+}  // namespace
+
 ClosedStreams openClosedStandardStreams() {
   ClosedStreams closed;
+  const std::array<bool, 3> closedAtStart = closedDescriptors();
   for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (!closedAtStart[static_cast<std::size_t>(fd)]) continue;
     // The lower descriptors are all open by now: open takes this one.
     const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
@@ -25,13 +45,21 @@ ClosedStreams openClosedStandardStreams() {
   return closed;
 }
 
-StandardStreams::StandardStreams(ClosedStreams closed, RunRequests& requests, KeyQueue& keys,
-                                 const WakePipe& endNotice)
+// A file or a memory device is never a terminal: only the others are asked.
+StreamKinds standardStreamKinds() {
+  StreamKinds kinds;
+  kinds.output = outputFile(1);
+  kinds.outputIsTerminal = !kinds.output.neverWaits && ::isatty(1) == 1;
+  kinds.inputIsTerminal = ::isatty(0) == 1;
+  return kinds;
+}
+
+StandardStreams::StandardStreams(ClosedStreams closed, StreamKinds kinds, RunRequests& requests,
+                                 KeyQueue& keys, const WakePipe& endNotice)
     : requests_(requests),
       keys_(keys),
       endNotice_(endNotice),
-      outputIsTerminal_(::isatty(1) == 1),
-      inputIsTerminal_(::isatty(0) == 1),
+      kinds_(kinds),
       outputClosedAtStart_(closed.output) {}
 
 void StandardStreams::write(std::string_view bytes) {
@@ -46,8 +74,9 @@ void StandardStreams::flush() {
     return;
   }
   // What goes to a standard output that was closed at start reaches no one.
-  const WriteResult result = outputClosedAtStart_ ? WriteResult{WriteOutcome::failed, EBADF}
-                                                  : writeAll(1, output_, endNotice_.readFd());
+  const WriteResult result = outputClosedAtStart_
+                                 ? WriteResult{WriteOutcome::failed, EBADF}
+                                 : writeAll(kinds_.output, output_, endNotice_.readFd());
   output_.clear();
   if (result.outcome == WriteOutcome::written) return;
   outputLeft_ = true;
@@ -65,7 +94,8 @@ void StandardStreams::noteLostOutput(int error) {
 void StandardStreams::reportLostOutput() {
   const int error = lostOutputError_.load();
   if (error == 0) return;
-  writeAll(2, lostOutputLine(error), endNotice_.readFd());
+  // The run ends already: a standard error that takes nothing is soon left.
+  writeAllWhileEnding(2, lostOutputLine(error));
 }
 
 InputByte StandardStreams::readByte() {

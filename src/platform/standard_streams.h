@@ -9,6 +9,7 @@
 #include "console/key_queue.h"
 #include "console/platform_interface.h"
 #include "console/run_requests.h"
+#include "platform/fd_io.h"
 #include "platform/wake_pipe.h"
 
 namespace fattoriale {
@@ -25,6 +26,15 @@ struct ClosedStreams {
 // else opens a descriptor.
 ClosedStreams openClosedStandardStreams();
 
+// What the standard streams are, found once at start.
+struct StreamKinds {
+  bool outputIsTerminal = false;
+  bool inputIsTerminal = false;
+  OutputFile output;  // the standard output, as its writes take it
+};
+
+StreamKinds standardStreamKinds();
+
 // The standard input and output as streams of bytes, for when they are not
 // the terminal: the output gathered and written in large pieces, the input
 // read a block at a time. Output that fails for good, or that does not move
@@ -40,12 +50,11 @@ class StandardStreams {
   // endNotice is woken once the run must end: a write that waits gives up
   // soon after. A standard output closed at start fails every write, as a
   // closed one would.
-  StandardStreams(ClosedStreams closed, RunRequests& requests, KeyQueue& keys,
+  StandardStreams(ClosedStreams closed, StreamKinds kinds, RunRequests& requests, KeyQueue& keys,
                   const WakePipe& endNotice);
 
-  // Decided once, at start.
-  bool outputIsTerminal() const { return outputIsTerminal_; }
-  bool inputIsTerminal() const { return inputIsTerminal_; }
+  bool outputIsTerminal() const { return kinds_.outputIsTerminal; }
+  bool inputIsTerminal() const { return kinds_.inputIsTerminal; }
 
   void write(std::string_view bytes);
   void flush();
@@ -61,8 +70,7 @@ class StandardStreams {
   RunRequests& requests_;
   KeyQueue& keys_;
   const WakePipe& endNotice_;
-  const bool outputIsTerminal_;
-  const bool inputIsTerminal_;
+  const StreamKinds kinds_;
   const bool outputClosedAtStart_;
   std::atomic<int> lostOutputError_{0};  // why the standard output failed, 0 while it works
   std::string output_;

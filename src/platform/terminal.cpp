@@ -1,6 +1,5 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,27 +13,20 @@
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
 #include "platform/terminal_database.h"
+#include "platform/terminal_for_drawing.h"
 #include "platform/terminal_size.h"
 
 namespace fattoriale {
 namespace {
 
-// The screen is drawn through a description of the terminal of its own,
-// non-blocking, so that a terminal that stops reading never holds a write
-// and the flags of the shell's description stay as they are.
-int openTerminal(const char* name) {
-  return name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+bool terminalInUse(const StreamKinds& kinds) {
+  return kinds.outputIsTerminal || kinds.inputIsTerminal;
 }
 
-// The standard output's terminal; with the standard output redirected, the
-// screen (the echo of typed lines) is still drawn on the terminal the keys
-// come from. -1 when there is none.
-int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
-  int fd = openTerminal(ttyname(outputIsConsole ? 1 : 0));
-  if (fd < 0 && !outputIsConsole) fd = openTerminal("/dev/tty");
-  owned = fd >= 0;
-  if (fd < 0 && outputIsConsole) fd = 1;
-  return fd;
+// Only a write that can wait needs to see the run's end: one to the
+// terminal, or to a standard output that is no file or memory device.
+bool writesCanWait(const StreamKinds& kinds) {
+  return terminalInUse(kinds) || !kinds.output.neverWaits;
 }
 
 }  // namespace
@@ -42,21 +34,26 @@ int openTerminalForDrawing(bool outputIsConsole, bool& owned) {
 Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
     : keys_(keys),
       requests_(requests),
-      streams_(closed, requests, keys, endNotice_),
+      kinds_(standardStreamKinds()),
+      endNotice_(writesCanWait(kinds_)),
+      streams_(closed, kinds_, requests, keys, endNotice_),
+      wakePipe_(terminalInUse(kinds_)),
       rawMode_(std::make_unique<RawMode>()) {
-  const bool terminalInUse = streams_.outputIsTerminal() || streams_.inputIsTerminal();
-  if (!endNotice_.valid() || (terminalInUse && !wakePipe_.valid())) {
+  const bool inUse = terminalInUse(kinds_);
+  if ((writesCanWait(kinds_) && !endNotice_.valid()) || (inUse && !wakePipe_.valid())) {
     throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
   }
-  installSignalHandlers(requests, {terminalInUse ? wakePipe_.writeFd() : -1, endNotice_.writeFd()},
-                        terminalInUse, &ProcessHooks::crashHandBack);
-  if (terminalInUse) takeTerminal();
+  installSignalHandlers(requests, {wakePipe_.writeFd(), endNotice_.writeFd()}, inUse,
+                        &ProcessHooks::crashHandBack);
+  if (inUse) takeTerminal();
 }
 
 void Terminal::takeTerminal() {
   const bool inputIsTerminal = streams_.inputIsTerminal();
   charset_ = Charset::ofLocale();
-  drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
+  const DrawingTerminal drawingTerminal = openTerminalForDrawing(streams_.outputIsTerminal());
+  drawFd_ = drawingTerminal.fd;
+  ownsDrawFd_ = drawingTerminal.owned;
   const char* const term = std::getenv("TERM");
   lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
   // A type the terminal database does not know gets the program's own set.

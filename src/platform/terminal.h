@@ -64,11 +64,13 @@ class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyR
 
   KeyQueue& keys_;
   RunRequests& requests_;
+  const StreamKinds kinds_;
   // Written when the run must end and never read: a write that waits for a
-  // full pipe or terminal sees it and soon gives up.
+  // full pipe or terminal sees it and soon gives up. Unopened where no write
+  // can wait, as to a file with no terminal in use.
   WakePipe endNotice_;
   StandardStreams streams_;
-  WakePipe wakePipe_;
+  WakePipe wakePipe_;  // opened only with a terminal in use
   // Set once, before the reader thread starts.
   Charset charset_;
   TerminalEntry entry_;    // of TERM in the terminal database, or the program's own set

@@ -28,9 +28,9 @@ bool openPipe(int ends[2]) {
 
 }  // namespace
 
-WakePipe::WakePipe() {
+WakePipe::WakePipe(bool opened) {
   int ends[2];
-  if (!openPipe(ends)) return;
+  if (!opened || !openPipe(ends)) return;
   readFd_ = ends[0];
   writeFd_ = ends[1];
 }
@@ -41,6 +41,7 @@ WakePipe::~WakePipe() {
 }
 
 void WakePipe::wake() const {
+  if (writeFd_ < 0) return;
   const char byte = 'w';
   [[maybe_unused]] const ssize_t ignored = ::write(writeFd_, &byte, 1);
 }

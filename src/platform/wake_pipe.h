@@ -3,10 +3,11 @@
 namespace fattoriale {
 
 // A pipe that signal handlers and other threads write one byte to, to rouse
-// the reader thread from its wait. Both ends are non-blocking.
+// the reader thread from its wait. Both ends are non-blocking. A run that has
+// no use for one leaves it unopened: not valid, and wake() does nothing.
 class WakePipe {
  public:
-  WakePipe();
+  explicit WakePipe(bool opened = true);
   ~WakePipe();
   WakePipe(const WakePipe&) = delete;
   WakePipe& operator=(const WakePipe&) = delete;

@@ -94,6 +94,27 @@ class LostOutput(unittest.TestCase):
             with self.subTest(answers=answers):
                 self.assert_lost(run_in_shell('exec "$0" >/dev/full', answers), errno.ENOSPC)
 
+    def test_a_full_device_with_a_standard_error_that_takes_nothing(self):
+        # The message is left behind like any output once the run must end:
+        # the program still ends soon, with its status.
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        os.set_blocking(write_end, False)
+        try:
+            while True:
+                os.write(write_end, b"f" * 4096)
+        except BlockingIOError:
+            pass
+        os.set_blocking(write_end, True)
+        with open("/dev/full", "wb") as full:
+            start = time.monotonic()
+            done = subprocess.run([PROGRAM], input=b"5\r\n\r\n", stdout=full, stderr=write_end,
+                                  timeout=10)
+        seconds = time.monotonic() - start
+        os.close(write_end)
+        self.assertEqual(done.returncode, LOST_OUTPUT_STATUS)
+        self.assertLess(seconds, 0.5 * TIME_SCALE, "took %.2f s" % seconds)
+
     def test_a_closed_standard_output(self):
         self.assert_lost(run_in_shell('exec "$0" >&-', b"5\r\n\r\n"), errno.EBADF)
 
