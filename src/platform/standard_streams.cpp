@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
-#include "platform/lost_output.h"
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 
@@ -65,7 +65,11 @@ void StandardStreams::noteLostOutput(int error) {
 void StandardStreams::reportLostOutput() {
   const int error = lostOutputError_.load();
   if (error == 0) return;
-  writeAll(2, lostOutputLine(error), endNotice_.readFd());
+  writeAll(2, lostOutputMessage(error), endNotice_.readFd());
+}
+
+void StandardStreams::reportEndOfInput() {
+  writeAll(2, endOfInputMessage, endNotice_.readFd());
 }
 
 InputByte StandardStreams::readByte() {
