@@ -31,10 +31,12 @@ PAST_END = b"Input past end of file"
 
 
 def environment():
-    """Error texts in the C locale, so that they can be compared."""
+    """Error texts in the C locale, so that they can be compared; the
+    arguments and the program's texts in UTF-8, whatever the caller's locale."""
     env = dict(os.environ)
     env.pop("LC_ALL", None)
     env["LC_MESSAGES"] = "C"
+    env["LC_CTYPE"] = "C.UTF-8"
     return env
 
 
@@ -148,7 +150,7 @@ class BadArguments(unittest.TestCase):
                   if unicodedata.category(chr(c)) in ("Cf", "Zl", "Zp")]
         self.assertIn("\u202e", hidden)
         arguments = ["a%sb" % c for c in hidden]
-        status, output, stderr = program(*arguments, env={"LC_ALL": "C.UTF-8"})
+        status, output, stderr = program(*arguments)
         self.assertEqual((status, output), (2, b""))
         self.assertEqual(stderr.decode(), refused_numbers(
             *("a%sb" % ("?" * len(c.encode())) for c in hidden)))
