@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/shown_argument.h"
+#include "app/text_in_set.h"
 #include "engine/factorial_limits.h"
 #include "platform/fd_io.h"
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 
@@ -59,19 +61,27 @@ const OptionRow* rowOfLetter(int letter) {
   return nullptr;
 }
 
-// "-h | -V": each option's short form, or short and long ("-h | --help").
-std::string optionList(bool withLongNames) {
+// "-h | --help | -V | --version": each option in its two forms.
+std::string optionList() {
   std::string list;
   for (const OptionRow& row : optionRows) {
     if (!list.empty()) list += " | ";
-    list += std::string("-") + row.letter;
-    if (withLongNames) list += std::string(" | --") + row.longName;
+    list += std::string("-") + row.letter + " | --" + row.longName;
   }
   return list;
 }
 
-std::string usageLine() {
-  return "fattoriale [" + optionList(false) + " | N ...]";
+// The program's one usage, as the help and the manual page give it: the
+// dialogue, or N! for each N; or one of the options.
+std::vector<std::string> usageForms() {
+  return {"fattoriale [N ...]", "fattoriale " + optionList()};
+}
+
+std::string helpOption() {
+  for (const OptionRow& row : optionRows) {
+    if (row.action == CommandLineAction::showHelp) return std::string("--") + row.longName;
+  }
+  return {};
 }
 
 // The help of one language: the synopsis, what the program does, the
@@ -84,14 +94,16 @@ struct HelpLanguage {
   std::string_view keys;
 };
 
+// The texts of this file are UTF-8 with the letters of code page 437 only:
+// each goes out in the terminal's set (textInSet).
 constexpr HelpLanguage italianHelp{
     "Uso: ",
     "Senza N avvia il dialogo (in italiano): calcola N! in modo esatto per N fino\n"
-    "a 13500 e ne mostra le cifre su uno schermo di testo di 80x25. Con uno o pi\xc3\xb9\n"
+    "a 13500 e ne mostra le cifre su uno schermo di testo di 80x25. Con uno o pi\u00f9\n"
     "N scrive ogni N! per intero, in cifre su una riga, e nient'altro.\n"
     "N: un intero da 0 a 13500, di sole cifre (zeri in testa ammessi).\n",
     &OptionRow::italianHelp,
-    "chiude le opzioni: ci\xc3\xb2 che segue \xc3\xa8 N",
+    "chiude le opzioni: ci\u00f2 che segue \u00e8 N",
     "Tasti: Ctrl+\\ interrompe; Ctrl+S sospende e un tasto (anche Ctrl+Q) riprende.\n",
 };
 
@@ -121,10 +133,13 @@ void appendOptionLine(std::string& help, std::string forms, std::string_view lin
 }
 
 void appendHelp(std::string& help, const HelpLanguage& language) {
-  help += language.usageLabel;
-  help += "fattoriale [N ...]\n";
-  help += std::string(language.usageLabel.size(), ' ');
-  help += "fattoriale " + optionList(true) + "\n";
+  const std::vector<std::string> forms = usageForms();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    // "Uso: " before the first form, blanks as wide before the others.
+    help +=
+        i == 0 ? std::string(language.usageLabel) : std::string(language.usageLabel.size(), ' ');
+    help += forms[i] + "\n";
+  }
   help += language.description;
   for (const OptionRow& row : optionRows) {
     appendOptionLine(help, std::string("  -") + row.letter + ", --" + row.longName,
@@ -134,35 +149,42 @@ void appendHelp(std::string& help, const HelpLanguage& language) {
   help += language.keys;
 }
 
-// Written for a UTF-8 terminal: this text never goes through the console.
-std::string helpText() {
+std::string helpText(const Charset& set) {
   std::string help;
   appendHelp(help, italianHelp);
   help += '\n';
   appendHelp(help, englishHelp);
   help += "\nManuale / manual: man fattoriale\n";
-  return help;
+  return textInSet(help, set);
 }
 
 constexpr int usageErrorStatus = 2;
 constexpr int writeErrorStatus = 1;
 
-CommandLineText usageError(const std::string& option) {
-  // Both languages, as in the help: the reader may not know Italian yet.
-  const std::string shown = shownArgument(option);
+// Each message names what it refuses on a line of its own, in both
+// languages as in the help (the reader may not know Italian yet), and says
+// on the next where to look. The argument comes in the terminal's set
+// already and goes out as it came, but for what is not text.
+std::string refusal(std::string_view what, std::string_view argument, const Charset& set) {
+  return textInSet("fattoriale: " + std::string(what) + " '", set) + shownArgument(argument, set) +
+         "'\n";
+}
+
+CommandLineText usageError(const std::string& option, const Charset& set) {
   return {"",
-          "fattoriale: opzione non valida '" + shown + "'; uso: " + usageLine() + "\n" +
-              "fattoriale: invalid option '" + shown + "'; usage: " + usageLine() + "\n",
+          refusal("opzione non valida / invalid option", option, set) +
+              textInSet("Per saperne di pi\u00f9 / for more information: fattoriale " +
+                            helpOption() + "\n",
+                        set),
           usageErrorStatus};
 }
 
-CommandLineText badNumbers(const std::vector<std::string>& arguments) {
-  // One line each, both languages in it, naming the limits.
+CommandLineText badNumbers(const std::vector<std::string>& arguments, const Charset& set) {
   CommandLineText text{"", "", usageErrorStatus};
   for (const std::string& argument : arguments) {
-    text.err += "fattoriale: '" + shownArgument(argument) +
-                "' non \xc3\xa8 un intero da 0 a 13500 / not a whole number from 0 to 13500\n";
+    text.err += refusal("numero non valido / invalid number", argument, set);
   }
+  text.err += textInSet("N: da 0 a 13500, di sole cifre / from 0 to 13500, digits only\n", set);
   return text;
 }
 
@@ -253,24 +275,24 @@ int carryOutCommandLine(const CommandLineChoice& choice, const CommandLineRoads&
     case CommandLineAction::printFactorials:
       return roads.factorials(choice.numbers);
     case CommandLineAction::showHelp:
-      return roads.write({helpText(), "", 0});
+      return roads.write({helpText(roads.charset()), "", 0});
     case CommandLineAction::showVersion:
       return roads.write({std::string("fattoriale ") + FATTORIALE_VERSION + "\n", "", 0});
     case CommandLineAction::reportUsageError:
-      return roads.write(usageError(choice.badArguments.front()));
+      return roads.write(usageError(choice.badArguments.front(), roads.charset()));
     case CommandLineAction::reportBadNumbers:
-      return roads.write(badNumbers(choice.badArguments));
+      return roads.write(badNumbers(choice.badArguments, roads.charset()));
   }
   return usageErrorStatus;
 }
 
 int writeCommandLineText(const CommandLineText& text, int outFd, int errFd) {
-  if (!text.out.empty() && writeAll(outFd, text.out, -1).outcome != WriteOutcome::written) {
-    (void)writeAll(errFd,
-                   "fattoriale: errore di scrittura sull'uscita standard\n"
-                   "fattoriale: write error on standard output\n",
-                   -1);
-    return writeErrorStatus;
+  if (!text.out.empty()) {
+    const WriteResult result = writeAll(outFd, text.out, -1);
+    if (result.outcome != WriteOutcome::written) {
+      (void)writeAll(errFd, lostOutputMessage(result.error), -1);
+      return writeErrorStatus;
+    }
   }
   (void)writeAll(errFd, text.err, -1);
   return text.status;

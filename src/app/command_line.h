@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace fattoriale {
 
 enum class CommandLineAction {
@@ -32,7 +34,8 @@ struct CommandLineChoice {
 // number, refused as N, not a cluster of options.
 CommandLineChoice parseCommandLine(int argc, const char* const* argv);
 
-// What the command line writes of its own, and the status it ends with then.
+// What the command line writes of its own, and the status it ends with then:
+// in the terminal's character set, both languages in every message.
 struct CommandLineText {
   std::string out;  // for the standard output: the help, the version
   std::string err;  // for the standard error: why the arguments are refused
@@ -45,6 +48,9 @@ struct CommandLineRoads {
   std::function<int()> dialogue;
   std::function<int(const std::vector<int>& numbers)> factorials;
   std::function<int(const CommandLineText& text)> write;
+  // The terminal's set, the locale's: looked up only for a text, so that
+  // the dialogue and the digits start without it.
+  std::function<Charset()> charset;
 };
 
 // The one dispatch of a choice: takes the road it names.
@@ -52,8 +58,8 @@ int carryOutCommandLine(const CommandLineChoice& choice, const CommandLineRoads&
 
 // Writes the text to outFd and errFd. Like the standard tools, a standard
 // output that refuses the bytes (`fattoriale --version > /dev/full`, or -1
-// for one closed at start) is no success: the write error's message goes
-// to errFd instead, and the status is 1.
+// for one closed at start) is no success: the message of the lost output
+// goes to errFd instead, and the status is 1.
 int writeCommandLineText(const CommandLineText& text, int outFd, int errFd);
 
 }  // namespace fattoriale

@@ -13,7 +13,7 @@
 #include "console/exit_status.h"
 #include "engine/decimal_digits.h"
 #include "platform/fd_io.h"
-#include "platform/lost_output.h"
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 namespace {
@@ -23,7 +23,7 @@ constexpr int largestSmallN = 18;  // 18! < 2^64; the engine starts above it
 constexpr std::size_t writeSize = 64 * 1024;
 
 int reportLostOutput(int error) {
-  (void)writeAll(STDERR_FILENO, lostOutputLine(error), -1);
+  (void)writeAll(STDERR_FILENO, lostOutputMessage(error), -1);
   return lostOutputExitStatus;
 }
 

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "console/supervisor.h"
 #include "dialogue/factorial_dialogue.h"
+#include "platform/charset.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       [&](const CommandLineText& text) {
         return writeCommandLineText(text, closed.output ? -1 : 1, 2);
       },
+      [] { return Charset::ofLocale(); },
   };
   return carryOutCommandLine(parseCommandLine(argc, argv), roads);
 }

@@ -55,8 +55,11 @@ class RunEnvironment {
   // True once the terminal takes no more of the screen (it stopped reading
   // while the run had to end, or it is gone): nothing shown now is seen.
   virtual bool screenLost() const = 0;
-  // Writes the one-line message that says why the standard output was lost.
+  // Writes the message that says why the standard output was lost.
   virtual void reportLostOutput() = 0;
+  // Writes the line, for standard error, that says the answers ran out: the
+  // failure report itself went to the standard output, out of sight.
+  virtual void reportEndOfInput() = 0;
 
  protected:
   ~RunEnvironment() = default;

@@ -47,6 +47,13 @@ void RunSupervisor::reportFailure(int errorNumber, FailurePlace place) {
   console_.advanceLine();
   console_.writeChars(failureReport(errorNumber, place));
   console_.advanceLine();
+  // A report that went to a file or a pipe is out of sight: standard error,
+  // the terminal as a rule, says it too, after the output's last bytes.
+  if (errorNumber == error::inputPastEndOfFile && !console_.outputIsConsole()) {
+    console_.flush();
+    checkTermination();  // an output lost meanwhile is the end to report
+    environment_.reportEndOfInput();
+  }
   finishRun();
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace fattoriale {
 namespace {
 
@@ -137,7 +139,7 @@ struct Charset::Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  TypedCharacter first(std::string_view bytes, bool atDeadline) {
+  SetCharacter first(std::string_view bytes, bool atDeadline) {
     iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = std::min(bytes.size(), longestTypedCharacter);
@@ -151,14 +153,13 @@ struct Charset::Converter {
     if (outLeft == 0) {
       const char32_t c = char32_t{unit[0]} | (char32_t{unit[1]} << 8) | (char32_t{unit[2]} << 16) |
                          (char32_t{unit[3]} << 24);
-      return {used, cp437ByteOf(c)};
+      return {used, c};
     }
     if (used > 0) return {used, std::nullopt};  // shift bytes of a stateful set
     if (failed && error == EINVAL) {
       // The start of a character whose rest has not come (yet).
-      return atDeadline
-                 ? TypedCharacter{std::min(bytes.size(), longestTypedCharacter), std::nullopt}
-                 : TypedCharacter{};
+      return atDeadline ? SetCharacter{std::min(bytes.size(), longestTypedCharacter), std::nullopt}
+                        : SetCharacter{};
     }
     return {1, std::nullopt};  // a byte that starts no character of the set
   }
@@ -202,7 +203,20 @@ Charset Charset::named(std::string_view codeset) {
 TypedCharacter Charset::typed(std::string_view bytes, bool atDeadline) const {
   if (bytes.empty()) return {};
   if (!typedToUnicode_) return {1, std::nullopt};
-  return typedToUnicode_->first(bytes, atDeadline);
+  const SetCharacter c = typedToUnicode_->first(bytes, atDeadline);
+  return {c.length, c.codePoint ? cp437ByteOf(*c.codePoint) : std::nullopt};
+}
+
+SetCharacter Charset::character(std::string_view bytes) const {
+  if (utf8_) {
+    const Utf8Character c = readUtf8(bytes);
+    if (c.kind == Utf8Character::Kind::whole) return {c.length, c.codePoint};
+    return {c.length, std::nullopt};
+  }
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  if (first < 0x80) return {1, char32_t{first}};  // every set here keeps ASCII as it is
+  if (!typedToUnicode_) return {1, std::nullopt};
+  return typedToUnicode_->first(bytes, true);
 }
 
 char asciiLookalike(std::uint8_t byte) {

@@ -18,6 +18,13 @@ struct TypedCharacter {
   std::optional<std::uint8_t> byte;
 };
 
+// A character of the set at the start of some bytes: how many bytes it
+// takes, and its code point, or none when they are no character of the set.
+struct SetCharacter {
+  std::size_t length = 0;
+  std::optional<char32_t> codePoint;
+};
+
 // The terminal's character set, found once at start: the bytes that show
 // each code page 437 glyph, and how typed bytes read back. In UTF-8 every
 // glyph has its own character; in any other set a glyph the set lacks, or
@@ -43,6 +50,10 @@ class Charset {
   // UTF-8. With atDeadline no more bytes will come for this character.
   // Not thread-safe: only the thread that reads the keys calls it.
   TypedCharacter typed(std::string_view bytes, bool atDeadline) const;
+  // The first character of bytes (not empty) that are all at hand, such as
+  // an argument of the command line, which comes in this set. Not
+  // thread-safe, as typed().
+  SetCharacter character(std::string_view bytes) const;
   // Whether a byte from 0x80 to 0x9F stands alone as a C1 control in this
   // set (ISO 8859, ASCII, where it is no character at all), and not as a
   // character or the start of one. Never in UTF-8, where a C1 control takes

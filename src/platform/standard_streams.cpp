@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
-#include "platform/lost_output.h"
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 
@@ -95,7 +95,11 @@ void StandardStreams::reportLostOutput() {
   const int error = lostOutputError_.load();
   if (error == 0) return;
   // The run ends already: a standard error that takes nothing is soon left.
-  writeAllWhileEnding(2, lostOutputLine(error));
+  writeAllWhileEnding(2, lostOutputMessage(error));
+}
+
+void StandardStreams::reportEndOfInput() {
+  writeAll(2, endOfInputMessage, endNotice_.readFd());
 }
 
 InputByte StandardStreams::readByte() {

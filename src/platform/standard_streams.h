@@ -60,8 +60,10 @@ class StandardStreams {
   void flush();
   // The next byte, or why there is none.
   InputByte readByte();
-  // The one-line message that says why the standard output was lost.
+  // The message that says why the standard output was lost.
   void reportLostOutput();
+  // The line that says the answers ran out.
+  void reportEndOfInput();
 
  private:
   // The standard output refuses bytes for good: the run must end.

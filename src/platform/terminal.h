@@ -48,6 +48,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyR
   void handBackConsole() override { handBack(); }
   bool screenLost() const override { return presenter_ && presenter_->screenLost(); }
   void reportLostOutput() override { streams_.reportLostOutput(); }
+  void reportEndOfInput() override { streams_.reportEndOfInput(); }
 
  private:
   void takeTerminal();

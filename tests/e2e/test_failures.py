@@ -1,11 +1,12 @@
 """Input that ends too early, at each question and at a listing pause: the
-one-line report, no key prompt (the streams are not the console) and the
-error number as exit status."""
+one-line report, no key prompt (the streams are not the console), the line
+on standard error that says so out of the output's way, and the error number
+as exit status."""
 
 import unittest
 
-from transcript import (CRLF, first_question, large_road, listing, masked, paging_offer,
-                        refusal_row, report, run, REPEAT_OFFER, small_road_tail)
+from transcript import (CRLF, END_OF_INPUT, first_question, large_road, listing, masked,
+                        paging_offer, refusal_row, report, run, REPEAT_OFFER, small_road_tail)
 
 PAST_END = b"Input past end of file"
 
@@ -15,7 +16,7 @@ class InputPastEnd(unittest.TestCase):
         output, status, stderr = run(typed)
         self.assertEqual(masked(output), expected)
         self.assertEqual(status, 62)
-        self.assertEqual(stderr, b"")
+        self.assertEqual(stderr.decode(), END_OF_INPUT)
 
     def test_at_each_question(self):
         offer = paging_offer(1140, b"")[:-2]

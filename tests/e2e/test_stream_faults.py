@@ -14,11 +14,11 @@ import termios
 import time
 import unittest
 
-from transcript import PROGRAM, TIME_SCALE, first_question, masked, report
+from transcript import (END_OF_INPUT, PROGRAM, TIME_SCALE, first_question, lost_output, masked,
+                        report)
 
 PIPE_CAPACITY = 65536
 LOST_OUTPUT_STATUS = 74
-MESSAGE = b"fattoriale: errore di scrittura sull'uscita standard: "
 # Three passes of 13500! (about 52 KB each) fill a pipe several times over.
 THREE_PASSES = b"13500\r\n\r\nsi\r\n" * 3 + b"5\r\n\r\n"
 
@@ -87,7 +87,7 @@ class LostOutput(unittest.TestCase):
     def assert_lost(self, result, error):
         status, _, stderr = result
         self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
-        self.assertEqual(stderr, MESSAGE + os.strerror(error).encode() + b"\n")
+        self.assertEqual(stderr.decode(), lost_output(error))
 
     def test_a_full_device(self):
         for answers in (b"5\r\n\r\n", b"13500\r\n\r\n\r\n"):
@@ -144,20 +144,19 @@ class ClosedStandardStreams(unittest.TestCase):
         self.assertEqual(status, 62)
         expected = first_question(b"")[:-2] + report(b"Input past end of file", b"")
         self.assertEqual(masked(output), expected)
-        self.assertEqual(stderr, b"")
+        self.assertEqual(stderr.decode(), END_OF_INPUT)
 
     def test_closed_input_and_output_never_meet(self):
         # Were the program's own pipe to take descriptors 0 and 1, it would
         # read its prompt back as the answer.
         status, _, stderr = run_in_shell('exec "$0" <&- >&-', timeout=10)
         self.assertEqual(status, LOST_OUTPUT_STATUS, stderr)
-        self.assertEqual(stderr, MESSAGE + os.strerror(errno.EBADF).encode() + b"\n")
+        self.assertEqual(stderr.decode(), lost_output(errno.EBADF))
 
     def test_version_on_a_closed_output_is_no_success(self):
         status, _, stderr = run_in_shell('exec "$0" --version >&-')
         self.assertEqual(status, 1)
-        self.assertEqual(stderr, b"fattoriale: errore di scrittura sull'uscita standard\n"
-                         b"fattoriale: write error on standard output\n")
+        self.assertEqual(stderr.decode(), lost_output(errno.EBADF))
 
     def test_closed_error_stream(self):
         status, output, _ = run_in_shell('exec "$0" 2>&-', b"5\r\n\r\n")

@@ -59,6 +59,17 @@ def refusal_row(number_item: bytes) -> bytes:
     return b"il valore di" + number_item + b"\x8a troppo grande:introdurre un numero N < 13500  " + CRLF
 
 
+# On standard error, when the answers run out with the output out of sight.
+END_OF_INPUT = "fattoriale: le risposte sono finite troppo presto / input past end of file\n"
+
+
+def lost_output(error: int) -> str:
+    """The lines on standard error when the standard output refuses bytes."""
+    reason = os.strerror(error)
+    return ("fattoriale: errore di scrittura sull'uscita standard: %s\n"
+            "fattoriale: write error on standard output: %s\n" % (reason, reason))
+
+
 def report(text: bytes, label: bytes) -> bytes:
     location = b" in line " + label + MODULE if label else b" in module FATTOR   at address "
     return CRLF + text + location + b"XXXX:XXXX" + CRLF

@@ -1,12 +1,14 @@
-"""Output that cannot be written ends the run with a one-line message on the
-standard error and the status 74, the terminal given back, whether the
-device is full or the pipe's reader has gone with SIGPIPE ignored."""
+"""Output that cannot be written ends the run with a message on the standard
+error, a line in Italian and one in English, and the status 74, the terminal
+given back, whether the device is full or the pipe's reader has gone with
+SIGPIPE ignored."""
 
 import os
 
 import tmux_harness as h
 
-MESSAGE = "fattoriale: errore di scrittura sull'uscita standard: "
+MESSAGE = ("fattoriale: errore di scrittura sull'uscita standard: ",
+           "fattoriale: write error on standard output: ")
 # Error texts in the C locale, so that they can be compared.
 C_MESSAGES = "LC_ALL= LC_MESSAGES=C "
 
@@ -15,9 +17,10 @@ class LostOutput(h.ScreenTest):
     def assert_ended_with_message(self, error_text):
         rows = self.assert_handed_back(74)
         message = [i for i, r in enumerate(rows) if r.startswith("fattoriale:")]
-        self.assertEqual(len(message), 1, self.t.describe())
-        self.assertEqual(rows[message[0]], MESSAGE + error_text)
-        self.assertEqual(rows[message[0] + 1], "[exit 74]")
+        self.assertEqual(len(message), 2, self.t.describe())
+        self.assertEqual(message[1], message[0] + 1, self.t.describe())
+        self.assertEqual([rows[i] for i in message], [m + error_text for m in MESSAGE])
+        self.assertEqual(rows[message[1] + 1], "[exit 74]")
         return rows
 
     def test_a_full_device_with_the_keys_from_the_terminal(self):

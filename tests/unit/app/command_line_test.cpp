@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 namespace {
@@ -28,7 +31,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome carryOut(const CommandLineChoice& choice) {
+Outcome carryOut(const CommandLineChoice& choice, const Charset& set = Charset()) {
   Outcome outcome;
   const CommandLineRoads roads{
       [&] {
@@ -46,6 +49,7 @@ Outcome carryOut(const CommandLineChoice& choice) {
         outcome.err = text.err;
         return text.status;
       },
+      [&] { return set; },
   };
   outcome.status = carryOutCommandLine(choice, roads);
   return outcome;
@@ -167,9 +171,10 @@ TEST(CommandLine, HelpIsAShortUsageTextOnStandardOutput) {
   ASSERT_FALSE(outcome.out.empty());
   EXPECT_EQ(outcome.out.back(), '\n');
   const auto lines = linesOf(outcome.out);
-  EXPECT_EQ(lines.front(), "Uso: fattoriale [N ...]");
+  EXPECT_EQ(lines.at(0), "Uso: fattoriale [N ...]");
+  EXPECT_EQ(lines.at(1), "     fattoriale -h | --help | -V | --version");
   for (const char* needed :
-       {"Usage: fattoriale [N ...]", "       fattoriale -h | --help | -V | --version",
+       {"\nUsage: fattoriale [N ...]\n       fattoriale -h | --help | -V | --version\n",
         "  -h, --help ", "  -V, --version ", "Ctrl+\\", "Ctrl+S", "Ctrl+Q", "from 0 to 13500",
         "da 0 a 13500", "  --  ", "man fattoriale"}) {
     EXPECT_NE(outcome.out.find(needed), std::string::npos) << needed;
@@ -186,36 +191,87 @@ TEST(CommandLine, VersionIsOneLineWithTheProjectVersion) {
   EXPECT_TRUE(std::regex_match(FATTORIALE_VERSION, std::regex(R"(\d+\.\d+\.\d+)")));
 }
 
-TEST(CommandLine, AnUnknownOptionIsAUsageErrorInBothLanguagesWithinEightyColumns) {
-  const Outcome outcome = carryOut(parse({"--verbose"}));
+TEST(CommandLine, AnUnknownOptionIsOneLineInBothLanguagesAndAPointerToTheHelp) {
+  // The longest option shown whole within 80 columns: 30 characters.
+  const std::string longest = "--" + std::string(28, 'x');
+  for (const std::string& option : {std::string("--verbose"), longest}) {
+    const Outcome outcome = carryOut(parse({option.c_str()}));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "fattoriale: opzione non valida / invalid option '" + option +
+                               "'\n"
+                               "Per saperne di pi\xc3\xb9 / for more information: fattoriale "
+                               "--help\n");
+    for (const auto& line : linesOf(outcome.err)) EXPECT_LE(columnsOf(line), 80u) << line;
+  }
+}
+
+TEST(CommandLine, EachArgumentThatIsNoNGetsOneLineNamingItThenOneWithTheLimits) {
+  const std::string longest(30, '9');
+  const Outcome outcome = carryOut(parse({"20000", "7", "-3", longest.c_str()}));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
-            "fattoriale: opzione non valida '--verbose'; uso: fattoriale [-h | -V | N ...]\n"
-            "fattoriale: invalid option '--verbose'; usage: fattoriale [-h | -V | N ...]\n");
+            "fattoriale: numero non valido / invalid number '20000'\n"
+            "fattoriale: numero non valido / invalid number '-3'\n"
+            "fattoriale: numero non valido / invalid number '" +
+                longest +
+                "'\n"
+                "N: da 0 a 13500, di sole cifre / from 0 to 13500, digits only\n");
   for (const auto& line : linesOf(outcome.err)) EXPECT_LE(columnsOf(line), 80u) << line;
 }
 
-TEST(CommandLine, EachArgumentThatIsNoNGetsOneLineNamingItAndTheLimits) {
-  const Outcome outcome = carryOut(parse({"20000", "7", "-3"}));
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err,
-            "fattoriale: '20000' non \xc3\xa8 un intero da 0 a 13500"
-            " / not a whole number from 0 to 13500\n"
-            "fattoriale: '-3' non \xc3\xa8 un intero da 0 a 13500"
-            " / not a whole number from 0 to 13500\n");
+TEST(CommandLine, TheMessagesStayHarmlessWhateverTheArgumentHolds) {
+  const Outcome number = carryOut(parse({"a\nb\r\x1b[2J\x7f\xe2\x80\xae"}));
+  EXPECT_EQ(linesOf(number.err).at(0),
+            "fattoriale: numero non valido / invalid number 'a?b??[2J?"
+            "???"
+            "'");  // DEL, then the three bytes of U+202E
+  const Outcome option = carryOut(parse({"--a\x1b]0;x\a"}));
+  EXPECT_EQ(linesOf(option.err).at(0),
+            "fattoriale: opzione non valida / invalid option '--a?]0;x?'");
 }
 
-TEST(CommandLine, TheMessagesStayHarmlessWhateverTheArgumentHolds) {
-  const Outcome number = carryOut(parse({"a\nb\r\x1b[2J\x7f"}));
-  EXPECT_EQ(number.err,
-            "fattoriale: 'a?b??[2J?' non \xc3\xa8 un intero da 0 a 13500"
-            " / not a whole number from 0 to 13500\n");
-  const Outcome option = carryOut(parse({"--a\x1b]0;x\a"}));
-  EXPECT_EQ(option.err,
-            "fattoriale: opzione non valida '--a?]0;x?'; uso: fattoriale [-h | -V | N ...]\n"
-            "fattoriale: invalid option '--a?]0;x?'; usage: fattoriale [-h | -V | N ...]\n");
+// Each text in the terminal's set: the letters as the set has them, or
+// their look-alikes; the argument in the bytes it came in.
+TEST(CommandLine, TheTextsGoOutInTheTerminalsSet) {
+  struct Case {
+    const char* set;
+    const char* helpLine;  // the description's second line ends in più
+    const char* endOfOptions;
+    const char* pointer;
+    const char* argument;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", " o pi\xc3\xb9\n", "ci\xc3\xb2 che segue \xc3\xa8 N\n",
+       "Per saperne di pi\xc3\xb9 /", "\xc3\xa8\xc2\x85", "\xc3\xa8??"},
+      {"ISO-8859-1", " o pi\xf9\n", "ci\xf2 che segue \xe8 N\n", "Per saperne di pi\xf9 /",
+       "\xe8\x85", "\xe8?"},
+      {"ANSI_X3.4-1968", " o piu\n", "cio che segue e N\n", "Per saperne di piu /", "\xe8\x85",
+       "??"},
+      // A set without these letters: their look-alikes, as in the dialogue.
+      {"KOI8-R", " o piu\n", "cio che segue e N\n", "Per saperne di piu /", "\xc1\x1b", "\xc1?"},
+  };
+  for (const Case& c : cases) {
+    const Charset set = Charset::named(c.set);
+    const std::string help = carryOut(parse({"-h"}), set).out;
+    EXPECT_NE(help.find(c.helpLine), std::string::npos) << c.set;
+    EXPECT_NE(help.find(c.endOfOptions), std::string::npos) << c.set;
+    const std::string error = carryOut(parse({"--x"}), set).err;
+    EXPECT_NE(error.find(c.pointer), std::string::npos) << c.set;
+    const std::string number = carryOut(parse({c.argument}), set).err;
+    EXPECT_EQ(linesOf(number).at(0),
+              std::string("fattoriale: numero non valido / invalid number '") + c.shown + "'")
+        << c.set;
+    if (!set.isUtf8() && std::string(c.set) != "ISO-8859-1") {
+      // Every letter of the texts has its look-alike: nothing is lost to '?'.
+      for (const std::string& text : {help, error}) {
+        EXPECT_EQ(text.find('?'), std::string::npos) << c.set;
+        for (const char byte : text) EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << c.set;
+      }
+    }
+  }
 }
 
 // The standard error as a pipe the test reads.
@@ -255,14 +311,13 @@ TEST(CommandLine, AFailedWriteOfHelpOrVersionIsNotASuccess) {
   for (const int out : {full, -1}) {
     for (const char* option : {"--help", "--version", "-h", "-V"}) {
       ErrorPipe err;
-      const CommandLineRoads roads{{}, {}, [&](const CommandLineText& text) {
-                                     return writeCommandLineText(text, out, err.ends[1]);
-                                   }};
+      const CommandLineRoads roads{
+          {},
+          {},
+          [&](const CommandLineText& text) { return writeCommandLineText(text, out, err.ends[1]); },
+          [] { return Charset(); }};
       EXPECT_EQ(carryOutCommandLine(parse({option}), roads), 1) << option;
-      EXPECT_EQ(err.taken(),
-                "fattoriale: errore di scrittura sull'uscita standard\n"
-                "fattoriale: write error on standard output\n")
-          << option;
+      EXPECT_EQ(err.taken(), lostOutputMessage(out == -1 ? EBADF : ENOSPC)) << option;
     }
   }
   ::close(full);

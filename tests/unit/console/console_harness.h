@@ -81,6 +81,8 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   bool lostScreen = false;
   int lostOutputReports = 0;
   int handBacksAtReport = -1;
+  int endOfInputReports = 0;
+  std::string outputAtEndOfInputReport;
   // Runs at every showing, e.g. to look at the screen while a key is awaited.
   std::function<void(const Screen&, PresentReason)> onPresent;
 
@@ -101,6 +103,10 @@ struct FakeDevice final : ConsoleDevice, RunEnvironment {
   void reportLostOutput() override {
     ++lostOutputReports;
     handBacksAtReport = handBacks;
+  }
+  void reportEndOfInput() override {
+    ++endOfInputReports;
+    outputAtEndOfInputReport = output;
   }
 };
 

@@ -273,6 +273,7 @@ struct SignalledDevice final : ConsoleDevice, RunEnvironment {
   void handBackConsole() override {}
   bool screenLost() const override { return false; }
   void reportLostOutput() override {}
+  void reportEndOfInput() override {}
 };
 
 struct SignalledRun {

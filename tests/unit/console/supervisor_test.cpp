@@ -233,6 +233,30 @@ TEST(ReportFailure, OnRedirectedStreamsWritesCrlfLinesAndNoPrompt) {
   EXPECT_EQ(h.device.output, "\r\n" + failureReport(62, harness::questionPlace) + "\r\n");
 }
 
+TEST(ReportFailure, TheEndOfInputIsSaidOnStandardErrorTooWhenTheOutputIsNoTerminal) {
+  const std::string report = "\r\n" + failureReport(62, harness::questionPlace) + "\r\n";
+  struct Case {
+    bool outputConsole;
+    int error;
+    int reports;
+  };
+  const Case cases[] = {
+      {false, error::inputPastEndOfFile, 1},
+      {true, error::inputPastEndOfFile, 0},  // the report is on the terminal already
+      {false, error::overflow, 0},
+  };
+  for (const Case& c : cases) {
+    ConsoleHarness h(c.outputConsole, false);
+    EXPECT_EQ(h.exitStatusOf([&] { h.supervisor.reportFailure(c.error, harness::questionPlace); }),
+              c.error);
+    EXPECT_EQ(h.device.endOfInputReports, c.reports) << c.outputConsole << " " << c.error;
+    // After the output's last bytes, the report among them.
+    if (c.reports != 0) {
+      EXPECT_EQ(h.device.outputAtEndOfInputReport, report);
+    }
+  }
+}
+
 TEST(EndProgram, WritesNothingAndExitsWithZero) {
   ConsoleHarness h;
   h.console.printText("x", LineEnd::stay);
@@ -269,6 +293,7 @@ TEST(LostOutput, FoundAtTheLastShowingTheEndIsNoSuccess) {
     h.device.onPresent = [&](const Screen&, PresentReason) { h.requests.outputLost = true; };
     EXPECT_EQ(h.exitStatusOf([&] { c.end(h.supervisor); }), lostOutputExitStatus) << c.name;
     EXPECT_EQ(h.device.lostOutputReports, 1) << c.name;
+    EXPECT_EQ(h.device.endOfInputReports, 0) << c.name;  // the lost output is the end to tell
   }
 }
 

@@ -140,6 +140,38 @@ TEST(Charset, TypedBytesBecomeTheirCodePage437Byte) {
   EXPECT_EQ(unknown.typed("\xe8", false).byte, std::nullopt);
 }
 
+// Bytes all at hand, as an argument: the character they start in the set,
+// controls included, whatever code page 437 has.
+TEST(Charset, BytesAtHandReadAsTheCharacterOfTheSet) {
+  const struct {
+    const char* set;
+    std::string bytes;
+    SetCharacter expected;
+  } cases[] = {
+      {"UTF-8", "\xc3\xa8x", {2, U'\u00e8'}},
+      {"UTF-8", "\xe2\x80\xae", {3, U'\u202e'}},
+      {"UTF-8", "\xc2\x85", {2, U'\u0085'}},
+      {"UTF-8", "\xc0\xaf", {1, std::nullopt}},      // starts no character
+      {"UTF-8", "\xed\xa0\x80", {3, std::nullopt}},  // a surrogate
+      {"UTF-8", "\xe2\x82", {2, std::nullopt}},      // cut short
+      {"ISO-8859-1", "A", {1, U'A'}},
+      {"ISO-8859-1", "\xe8", {1, U'\u00e8'}},
+      {"ISO-8859-1", "\xc3", {1, U'\u00c3'}},  // not in code page 437, still a letter
+      {"ISO-8859-1", "\x85", {1, U'\u0085'}},
+      {"ANSI_X3.4-1968", "\x1b", {1, U'\x1b'}},
+      {"ANSI_X3.4-1968", "\xe8", {1, std::nullopt}},
+      {"EUC-JP", "\xa4\xa2", {2, U'\u3042'}},
+      {"EUC-JP", "\xa4", {1, std::nullopt}},
+      {"NO-SUCH-SET", "\xe8", {1, std::nullopt}},
+      {"NO-SUCH-SET", "e", {1, U'e'}},
+  };
+  for (const auto& c : cases) {
+    const SetCharacter got = Charset::named(c.set).character(c.bytes);
+    EXPECT_EQ(got.length, c.expected.length) << c.set << " " << c.bytes;
+    EXPECT_EQ(got.codePoint, c.expected.codePoint) << c.set << " " << c.bytes;
+  }
+}
+
 // The locale's set, from the environment; the process's own locale stays.
 class LocaleEnvironment : public ::testing::Test {
  protected:

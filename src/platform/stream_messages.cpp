@@ -1,0 +1,14 @@
+#include "platform/stream_messages.h"
+
+#include <cstring>
+
+namespace fattoriale {
+
+std::string lostOutputMessage(int error) {
+  // The system's text of the error is its own, in English.
+  const std::string reason = std::strerror(error);
+  return "fattoriale: errore di scrittura sull'uscita standard: " + reason +
+         "\nfattoriale: write error on standard output: " + reason + "\n";
+}
+
+}  // namespace fattoriale
