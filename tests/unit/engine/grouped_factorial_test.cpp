@@ -236,7 +236,7 @@ TEST(SweepChoice, TheFastestIsTheLastSweepTheCpuHas) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The program's own CPUID reading against the compiler's (libgcc's) check.
+// The C library's reading against the compiler's own (libgcc's) check.
 TEST(SweepChoice, ReadsTheCpuFeaturesAsTheCompilersCheckDoes) {
   const CpuFeatures features = readCpuFeatures();
   EXPECT_EQ(features.avx2Fma, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
