@@ -26,8 +26,7 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   std::uint64_t carry = 0;
   std::uint64_t digits = 0;
   for (int j = 0; j <= work.top; ++j) {
-    const std::uint64_t value =
-        static_cast<std::uint64_t>(work.cells[static_cast<std::size_t>(j)]) + carry;
+    const std::uint64_t value = static_cast<std::uint64_t>(cellAt(work, j)) + carry;
     carry = value / workBase;
     if (value % workBase != 0) {
       digits = static_cast<std::uint64_t>(j) * workDigits + digitCount(value % workBase);
@@ -39,30 +38,46 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   return digits;
 }
 
+bool chunkIsZero(const double* chunk) {
+  for (int i = 0; i < chunkCells; ++i) {
+    if (chunk[i] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void startWork(WorkCells& work) {
   work.cells.fill(0);
-  work.cells[0] = static_cast<double>(seedLow);
-  work.cells[1] = static_cast<double>(seedHigh);
+  work.cells[static_cast<std::size_t>(slotOf(0))] = static_cast<double>(seedLow);
+  work.cells[static_cast<std::size_t>(slotOf(1))] = static_cast<double>(seedHigh);
   work.top = 1;
+  work.bottom = 0;
 }
 
-// In two loops over the block, so that the compiler can vectorise each: the
-// split of every product, then every carry added to the cell above.
+// A chunk in loops over whole rows, so that the compiler can vectorise each:
+// the split of every product, then every row's carries added to the row
+// above, then the last row's to row 0, one lane up.
 double sweepPortable(double* cells, int first, int end, double factor, double carry) {
-  std::array<double, blockCells + 1> carries;
-  carries[0] = carry;
-  const int count = end - first;
-  double* const block = cells + first;
-  for (int i = 0; i < count; ++i) {
-    const double product = block[i] * factor;
-    const double q = quotient(product);
-    block[i] = product - q * workBaseAsDouble;
-    carries[static_cast<std::size_t>(i + 1)] = q;
+  constexpr int lastRow = (chunkRows - 1) * chunkLanes;
+  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
+    std::array<double, chunkCells> carries;
+    for (int i = 0; i < chunkCells; ++i) {
+      const double product = chunk[i] * factor;
+      const double q = quotient(product);
+      chunk[i] = product - q * workBaseAsDouble;
+      carries[static_cast<std::size_t>(i)] = q;
+    }
+    for (int i = chunkLanes; i < chunkCells; ++i) {
+      chunk[i] += carries[static_cast<std::size_t>(i - chunkLanes)];
+    }
+    chunk[0] += carry;
+    for (int lane = 1; lane < chunkLanes; ++lane) {
+      chunk[lane] += carries[static_cast<std::size_t>(lastRow + lane - 1)];
+    }
+    carry = carries[chunkCells - 1];
   }
-  for (int i = 0; i < count; ++i) block[i] += carries[static_cast<std::size_t>(i)];
-  return carries[static_cast<std::size_t>(count)];
+  return carry;
 }
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -79,7 +94,10 @@ double sweepAvx512(double* cells, int first, int end, double factor, double carr
 #endif
 
 bool closePass(WorkCells& work) {
-  if (work.cells[static_cast<std::size_t>(work.top + 1)] != 0) ++work.top;
+  if (cellAt(work, work.top + 1) != 0) ++work.top;
+  while (work.bottom + chunkCells <= work.top && chunkIsZero(work.cells.data() + work.bottom)) {
+    work.bottom += chunkCells;
+  }
   if (work.top <= lastSureTop) return true;
   return normalisedDigits(work) <= resultDigitLimit;
 }

@@ -40,8 +40,7 @@ void copyOut(const carrySave::WorkCells& work, GroupArray& groups) {
   };
   // The cell above the top is 0; it takes the last carry.
   for (int j = 0; j <= work.top + 1; ++j) {
-    const std::uint64_t value =
-        static_cast<std::uint64_t>(work.cells[static_cast<std::size_t>(j)]) + carry;
+    const std::uint64_t value = static_cast<std::uint64_t>(carrySave::cellAt(work, j)) + carry;
     carry = value / carrySave::workBase;
     pending += value % carrySave::workBase * powersOfTen[static_cast<std::size_t>(pendingDigits)];
     pendingDigits += carrySave::workDigits;
