@@ -53,13 +53,13 @@ void copyOut(const carrySave::WorkCells& work, GroupArray& groups) {
   groups.top = top;
 }
 
-void copySeed(GroupArray& groups) {
-  // 18! in one double: every partial product is below 2^53, so exact.
+void copySeed(GroupArray& groups, double n) {
+  // Every partial product is below 2^53, so exact.
   double seed = 1;
-  for (double k = 1; k <= 18; k += 1) seed *= k;
+  for (double k = 1; k <= 18 && k <= n; k += 1) seed *= k;
   groups.cells[1] = std::floor(seed / GroupArray::groupBase);
   groups.cells[0] = seed - groups.cells[1] * GroupArray::groupBase;
-  groups.top = 1;
+  groups.top = groups.cells[1] > 0 ? 1 : 0;
 }
 
 }  // namespace fattoriale

@@ -1,0 +1,11 @@
+#include "engine/checked_factorial.h"
+#include "engine/sweep_choice.h"
+
+namespace fattoriale {
+
+CheckedSweeps programSweeps() {
+  const EnginePath first = chosenPath();
+  return {sweepFor(first), pathName(first), &carrySave::sweepPortable};
+}
+
+}  // namespace fattoriale
