@@ -22,10 +22,10 @@ struct CheckedSweeps {
 CheckedSweeps programSweeps();
 
 enum class CheckedResult {
-  exact,            // held at the first check
-  exactWhenAgain,   // failed it, and the second sweep's result held
-  failed,           // the second sweep's result failed too
-  outOfCells,       // past index 7200: nothing computed, the array as it was
+  exact,           // held at the first check
+  exactWhenAgain,  // failed it, and the second sweep's result held
+  failed,          // the second sweep's result failed too
+  outOfCells,      // past index 7200: nothing computed, the array as it was
 };
 
 // The factorial of the whole part of n (0 <= n) into groups, checked

@@ -86,8 +86,8 @@ TEST(ResultCheck, TheGroupsResiduesAreTheirValueModuloEachPrime) {
     Residues slow;
     for (int j = static_cast<int>(groups->top); j >= 0; --j) {
       const auto group = static_cast<std::uint64_t>(groups->cells[static_cast<std::size_t>(j)]);
-      slow.mersenne = (slowMultiply(slow.mersenne, 10'000'000, mersennePrime) + group) %
-                      mersennePrime;
+      slow.mersenne =
+          (slowMultiply(slow.mersenne, 10'000'000, mersennePrime) + group) % mersennePrime;
       slow.second = (slowMultiply(slow.second, 10'000'000, secondPrime) + group) % secondPrime;
     }
     EXPECT_EQ(resultCheck::groupResidues(*groups), slow) << n;
@@ -95,15 +95,14 @@ TEST(ResultCheck, TheGroupsResiduesAreTheirValueModuloEachPrime) {
 }
 
 TEST(ResultCheck, LegendresCountAndStirlingsBoundsGiveTheFigures) {
-  const std::pair<int, int> zeros[] = {{0, 0},    {4, 0},      {5, 1},       {24, 4},
-                                       {25, 6},   {125, 31},   {13499, 3370}, {13500, 3373}};
+  const std::pair<int, int> zeros[] = {{0, 0},  {4, 0},    {5, 1},        {24, 4},
+                                       {25, 6}, {125, 31}, {13499, 3370}, {13500, 3373}};
   for (const auto& [n, count] : zeros) {
     EXPECT_EQ(resultCheck::trailingZerosOfFactorial(n), count) << n;
   }
-  const std::pair<int, int> digits[] = {{0, 1},       {1, 1},       {2, 1},       {3, 1},
-                                        {4, 2},       {5, 3},       {10, 7},      {18, 16},
-                                        {19, 18},     {25, 26},     {100, 158},   {1000, 2568},
-                                        {13500, 49899}, {13622, 50404}};
+  const std::pair<int, int> digits[] = {
+      {0, 1},   {1, 1},   {2, 1},   {3, 1},     {4, 2},       {5, 3},         {10, 7},
+      {18, 16}, {19, 18}, {25, 26}, {100, 158}, {1000, 2568}, {13500, 49899}, {13622, 50404}};
   for (const auto& [n, count] : digits) {
     const resultCheck::DigitRange range = resultCheck::factorialDigitRange(n);
     EXPECT_EQ(range.fewest, count) << n;
@@ -151,8 +150,9 @@ TEST(ResultCheck, EachPartCatchesWhatTheOthersMiss) {
     corruption.apply(*groups);
     EXPECT_FALSE(holdsFactorial(*groups, 13500)) << corruption.what;
   }
-  // The corruptions that keep the value modulo both primes keep it indeed.
-  for (std::size_t c : {0U, 2U, 3U}) {
+  // The corruptions that keep the value keep it modulo both primes indeed (a
+  // malformed group is read clamped: the residues see it too).
+  for (std::size_t c : {2U, 3U}) {
     auto groups = portableFactorial(13500);
     corruptions[c].apply(*groups);
     EXPECT_EQ(resultCheck::groupResidues(*groups), resultCheck::factorialResidues(13500))
@@ -226,8 +226,8 @@ TEST(CheckedFactorial, AFaultySweepIsCaughtAndThePortableOneGivesTheDigits) {
       const auto portable = portableFactorial(n);
       EXPECT_EQ(groups->top, portable->top) << where;
       const auto used = static_cast<std::ptrdiff_t>(groups->top) + 1;
-      EXPECT_TRUE(std::equal(groups->cells.begin(), groups->cells.begin() + used,
-                             portable->cells.begin()))
+      EXPECT_TRUE(
+          std::equal(groups->cells.begin(), groups->cells.begin() + used, portable->cells.begin()))
           << where;
       EXPECT_EQ(computeCheckedFactorialWith(faultyTwice, *groups, n, noCheck),
                 CheckedResult::failed)
