@@ -12,8 +12,10 @@ namespace fattoriale {
 // again a result that failed its check.
 struct CheckedSweeps {
   carrySave::SweepBlock first;
-  std::string_view firstName;  // as FATTORIALE_SWEEP names it
   carrySave::SweepBlock again;
+  // As FATTORIALE_SWEEP names them, for a message.
+  std::string_view firstName;
+  std::string_view againName;
 };
 
 // The program's: the automatic choice first, then the portable sweep, which

@@ -5,7 +5,8 @@ namespace fattoriale {
 
 CheckedSweeps programSweeps() {
   const EnginePath first = chosenPath();
-  return {sweepFor(first), pathName(first), &carrySave::sweepPortable};
+  return {sweepFor(first), &carrySave::sweepPortable, pathName(first),
+          pathName(EnginePath::portable)};
 }
 
 }  // namespace fattoriale

@@ -14,13 +14,13 @@ namespace {
 // listing's pause, 31 from the group text on.
 TEST(DialogueSteps, CarryTheLabelOfTheLastLabelledPointBeforeThem) {
   const std::pair<Step, int> cases[] = {
-      {Step::firstClear, 0},      {Step::firstQuestion, 0},      {Step::blankAfterQuestion, 0},
-      {Step::validationTest, 5},  {Step::validationQuestion, 5}, {Step::pagingOffer, 5},
-      {Step::pagingQuestion, 5},  {Step::clearAfterOffer, 5},    {Step::waitNotice, 333},
-      {Step::startClock, 333},    {Step::smallRoad, 333},        {Step::engine, 333},
-      {Step::listingStart, 333},  {Step::listingPause, 333},     {Step::listingGroup, 31},
-      {Step::listingEnd, 31},     {Step::figures, 31},           {Step::elapsedTime, 31},
-      {Step::repeatQuestion, 31}, {Step::repeatTest, 31},
+      {Step::firstClear, 0},     {Step::firstQuestion, 0},      {Step::blankAfterQuestion, 0},
+      {Step::validationTest, 5}, {Step::validationQuestion, 5}, {Step::pagingOffer, 5},
+      {Step::pagingQuestion, 5}, {Step::clearAfterOffer, 5},    {Step::waitNotice, 333},
+      {Step::startClock, 333},   {Step::smallRoad, 333},        {Step::engine, 333},
+      {Step::resultCheck, 333},  {Step::listingStart, 333},     {Step::listingPause, 333},
+      {Step::listingGroup, 31},  {Step::listingEnd, 31},        {Step::figures, 31},
+      {Step::elapsedTime, 31},   {Step::repeatQuestion, 31},    {Step::repeatTest, 31},
   };
   for (const auto& [step, label] : cases) {
     EXPECT_EQ(placeOf(step).label, label) << static_cast<int>(step);

@@ -211,8 +211,8 @@ TEST(CheckedFactorial, AFaultySweepIsCaughtAndThePortableOneGivesTheDigits) {
       {Fault::cellAboveTheTop, 0, {19, 20, 25, 1000, 13500}},
       {Fault::topCellLost, 0, {19, 20, 25, 1000, 13500}},
   };
-  const CheckedSweeps faultyFirst{&faultySweep, "faulty", &carrySave::sweepPortable};
-  const CheckedSweeps faultyTwice{&faultySweep, "faulty", &faultySweep};
+  const CheckedSweeps faultyFirst{&faultySweep, &carrySave::sweepPortable, "faulty", "portable"};
+  const CheckedSweeps faultyTwice{&faultySweep, &faultySweep, "faulty", "faulty"};
   auto groups = std::make_unique<GroupArray>();
   for (const FaultCase& c : cases) {
     fault = c.fault;
