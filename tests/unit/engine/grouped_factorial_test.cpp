@@ -315,11 +315,15 @@ TEST(ComputeFactorial, ChecksBetweenBlocksOfAPass) {
   // The pass starts at the lowest chunk not all 0 (13499! ends in 3370
   // zeros: its lowest 306 cells are 0, two whole chunks of 128), reaches one
   // cell above the top, rounded up to whole chunks, and its blocks end at
-  // multiples of 1024.
-  EXPECT_EQ(work->bottom, 256);
-  EXPECT_EQ(passEvents, (std::vector<std::string>{"sweep 256 1024", "check", "sweep 1024 2048",
-                                                  "check", "sweep 2048 3072", "check",
-                                                  "sweep 3072 4096", "check", "sweep 4096 4608"}));
+  // multiples of 1024. Computed in a wider format than double, p * r for a
+  // product that is a whole multiple of B stays under the whole number, so
+  // such a cell keeps B where it would be 0, and no chunk is all 0.
+  const int bottom = portableComputesInDouble ? 256 : 0;
+  EXPECT_EQ(work->bottom, bottom);
+  EXPECT_EQ(passEvents,
+            (std::vector<std::string>{"sweep " + std::to_string(bottom) + " 1024", "check",
+                                      "sweep 1024 2048", "check", "sweep 2048 3072", "check",
+                                      "sweep 3072 4096", "check", "sweep 4096 4608"}));
   auto groups = std::make_unique<GroupArray>();
   copyOut(*work, *groups);
   EXPECT_EQ(groups->top, 7128);
