@@ -7,10 +7,13 @@ namespace fattoriale::carrySave {
 
 namespace {
 
-// Every sweep forms the same values: p in one multiplication, q as the whole
-// part of p * r (below 2^16, so truncating and flooring agree), low as
-// p - q * B and the new cell as low plus the carry, each exact whatever the
-// instruction (fused or not).
+// In double precision every sweep forms the same values: p in one
+// multiplication, q as the whole part of p * r (below 2^16, so truncating and
+// flooring agree), low as p - q * B and the new cell as low plus the carry,
+// each exact whatever the instruction (fused or not). Where the compiler
+// computes in a wider format (the x87's 80 bits of 32-bit x86), p * r may
+// round to the other side of a whole number and q be one less: other cells,
+// the same value (carry_save_sweep.h, the bounds).
 inline double quotient(double product) {
   return static_cast<double>(static_cast<std::int32_t>(product * reciprocal));
 }

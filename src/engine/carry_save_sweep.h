@@ -81,6 +81,9 @@ constexpr int factorialDigitsAtLeast(std::uint64_t k) {
 // the cell below: at most 2B - 1 + carryLimit <= C - 1, again below C.
 // The invariant thus holds by itself for every factor up to M: the passes
 // never need a normalisation, only the copy into groups at the end does.
+// Computed in a wider format than double, p * r rounds more finely still,
+// so both bounds hold as well: q is again k or k - 1, if not always the
+// same one.
 //
 // Top. If a pass leaves q = 0 for the top cell, its low part is the whole
 // product, above 0: the top cell never falls to 0, it only gains one above.
