@@ -97,7 +97,9 @@ double sweepAvx512(double* cells, int first, int end, double factor, double carr
 #endif
 
 bool closePass(WorkCells& work) {
-  if (cellAt(work, work.top + 1) != 0) ++work.top;
+  // Without a branch: the top moves up one pass in three or so, too irregularly
+  // to be foreseen.
+  work.top += static_cast<int>(cellAt(work, work.top + 1) != 0);
   while (work.bottom + chunkCells <= work.top && chunkIsZero(work.cells.data() + work.bottom)) {
     work.bottom += chunkCells;
   }
