@@ -2,7 +2,15 @@
 
 #if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
 
+// glibc gives its inline functions there the C type _Bool, which GCC also
+// takes in C++ and clang does not.
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 namespace fattoriale {
 
