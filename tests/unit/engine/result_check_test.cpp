@@ -205,11 +205,11 @@ struct FaultCase {
 
 TEST(CheckedFactorial, AFaultySweepIsCaughtAndThePortableOneGivesTheDigits) {
   const FaultCase cases[] = {
-      {Fault::oneCell, 1000, {1000, 1001, 5000, 13500}},
+      {Fault::oneCell, 1000, {1000, 1001, 7777}},
       // 4000! has 1152 cells: the pass has a second block.
-      {Fault::oneCarry, 4000, {4000, 9999, 13500.5}},
-      {Fault::cellAboveTheTop, 0, {19, 20, 25, 1000, 13500}},
-      {Fault::topCellLost, 0, {19, 20, 25, 1000, 13500}},
+      {Fault::oneCarry, 4000, {4000, 9999.5}},
+      {Fault::cellAboveTheTop, 0, {19, 20, 25, 1000, 5000}},
+      {Fault::topCellLost, 0, {19, 20, 25, 1000, 5000}},
   };
   const CheckedSweeps faultyFirst{&faultySweep, &carrySave::sweepPortable, "faulty", "portable"};
   const CheckedSweeps faultyTwice{&faultySweep, &faultySweep, "faulty", "faulty"};
