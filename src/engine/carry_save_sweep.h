@@ -137,9 +137,10 @@ constexpr int roundUpToChunk(int cells) {
 inline constexpr int workCapacity = roundUpToChunk(lastFittingTop + 2);
 
 // Between two interruption checks a pass sweeps at most one block of 1024
-// cells: measured 0.06 microseconds on the AVX-512 sweep, 0.14 on the AVX2 one and
-// 0.41 on the portable one (the last pass for 13500, five blocks, in the
-// benchmark), so a break or pause request acts within a microsecond.
+// cells: measured 0.1 microseconds on the AVX-512 sweep, 0.2 on the AVX2 one
+// and 0.9 on the portable one (the last pass for 13500, five blocks, in the
+// benchmark, on a busy machine), so a break or pause request acts within
+// about a microsecond.
 inline constexpr int blockCells = 1024;
 static_assert(blockCells % chunkCells == 0);
 
