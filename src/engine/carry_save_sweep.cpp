@@ -58,27 +58,33 @@ void startWork(WorkCells& work) {
   work.bottom = 0;
 }
 
-// A chunk in loops over whole rows, so that the compiler can vectorise each:
-// the split of every product, then every row's carries added to the row
-// above, then the last row's to row 0, one lane up.
+// Row by row, as the vector sweeps go, in loops over the eight lanes that the
+// compiler can vectorise: each row adds the q of the row below, kept lane by
+// lane; row 0, split first and stored last, takes the last row's q one lane
+// up.
 double sweepPortable(double* cells, int first, int end, double factor, double carry) {
-  constexpr int lastRow = (chunkRows - 1) * chunkLanes;
   for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
-    std::array<double, chunkCells> carries;
-    for (int i = 0; i < chunkCells; ++i) {
-      const double product = chunk[i] * factor;
+    std::array<double, chunkLanes> restFirst;
+    std::array<double, chunkLanes> below;
+    for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
+      const double product = chunk[lane] * factor;
       const double q = quotient(product);
-      chunk[i] = product - q * workBaseAsDouble;
-      carries[static_cast<std::size_t>(i)] = q;
+      restFirst[lane] = product - q * workBaseAsDouble;
+      below[lane] = q;
     }
-    for (int i = chunkLanes; i < chunkCells; ++i) {
-      chunk[i] += carries[static_cast<std::size_t>(i - chunkLanes)];
+    for (double* row = chunk + chunkLanes; row != chunk + chunkCells; row += chunkLanes) {
+      for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
+        const double product = row[lane] * factor;
+        const double q = quotient(product);
+        row[lane] = product - q * workBaseAsDouble + below[lane];
+        below[lane] = q;
+      }
     }
-    chunk[0] += carry;
-    for (int lane = 1; lane < chunkLanes; ++lane) {
-      chunk[lane] += carries[static_cast<std::size_t>(lastRow + lane - 1)];
+    chunk[0] = restFirst[0] + carry;
+    for (std::size_t lane = 1; lane < chunkLanes; ++lane) {
+      chunk[lane] = restFirst[lane] + below[lane - 1];
     }
-    carry = carries[chunkCells - 1];
+    carry = below[chunkLanes - 1];
   }
   return carry;
 }
