@@ -110,11 +110,6 @@ using ModMersenne = Modulo<1>;
 using ModSecond = Modulo<31>;
 static_assert(ModMersenne::prime == mersennePrime && ModSecond::prime == secondPrime);
 
-// Four factors at a time are multiplied in plain integers first:
-// k (k + 1) (k + 2) (k + 3) = m (m + 2) with m = k (k + 3), below 2^56.
-static_assert(carrySave::largestFactor * carrySave::largestFactor * carrySave::largestFactor *
-                  carrySave::largestFactor <=
-              std::uint64_t{1} << 56);
 std::uint64_t digitCount(std::uint64_t value) {
   std::uint64_t digits = 1;
   for (; value >= 10; value /= 10) ++digits;
@@ -288,6 +283,13 @@ int digitsOf(const GroupArray& groups) {
 }
 
 }  // namespace
+
+// Four factors at a time are multiplied in plain integers first:
+// k (k + 1) (k + 2) (k + 3) = m (m + 2) with m = k (k + 3), below 2^56 for
+// every factor the engine takes.
+static_assert(carrySave::largestFactor * carrySave::largestFactor * carrySave::largestFactor *
+                  carrySave::largestFactor <=
+              std::uint64_t{1} << 56);
 
 Residues factorialResidues(int n) {
   // Four products side by side for each prime, so that the multiplications

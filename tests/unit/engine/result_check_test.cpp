@@ -127,6 +127,13 @@ TEST(ResultCheck, EachPartCatchesWhatTheOthersMiss) {
          cell(g, 3000) += 1e7;
          cell(g, 3001) -= 1;
        }},
+      {"half a unit more in an even group: read rounded back, the same residues",
+       [](GroupArray& g) {
+         int j = 3000;
+         while (std::fmod(cell(g, j), 2) != 0) ++j;
+         cell(g, j) += 0.5;
+       }},
+      {"a group that is no number", [](GroupArray& g) { cell(g, 3000) = std::nan(""); }},
       {"one digit in the middle: only the residues change",
        [](GroupArray& g) { cell(g, 3000) = cell(g, 3000) < 9'999'999 ? cell(g, 3000) + 1 : 0; }},
       {"the primes' product added at the bottom: no trailing zeros",
@@ -152,7 +159,7 @@ TEST(ResultCheck, EachPartCatchesWhatTheOthersMiss) {
   }
   // The corruptions that keep the value keep it modulo both primes indeed (a
   // malformed group is read clamped: the residues see it too).
-  for (std::size_t c : {2U, 3U}) {
+  for (std::size_t c : {1U, 4U, 5U}) {
     auto groups = portableFactorial(13500);
     corruptions[c].apply(*groups);
     EXPECT_EQ(resultCheck::groupResidues(*groups), resultCheck::factorialResidues(13500))
