@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "console/exit_status.h"
+#include "console/failure_report.h"
 #include "engine/decimal_digits.h"
 #include "platform/fd_io.h"
 #include "platform/stream_messages.h"
@@ -18,7 +18,6 @@
 namespace fattoriale {
 namespace {
 
-constexpr int largestSmallN = 18;  // 18! < 2^64; the engine starts above it
 // Results are written once this much waits: a whole 13500! in one write.
 constexpr std::size_t writeSize = 64 * 1024;
 
@@ -38,21 +37,37 @@ std::optional<int> writeOut(std::string& bytes) {
   return reportLostOutput(result.error);
 }
 
+// Italian, then English, each on a line of its own within 80 columns, as the
+// command line's other messages.
+std::string checkLines(int n, const std::string& italian, const std::string& english) {
+  const std::string factorial = "fattoriale: " + std::to_string(n) + "! ";
+  return factorial + italian + "\n" + factorial + english + "\n";
+}
+
+std::string computedAgainLines(int n) {
+  const CheckedSweeps sweeps = programSweeps();
+  const std::string first(sweeps.firstName);
+  const std::string again(sweeps.againName);
+  return checkLines(n, "(" + first + ") non supera la verifica: ricalcolato (" + again + ")",
+                    "(" + first + ") failed its check: computed again (" + again + ")");
+}
+
+std::string failedCheckLines(int n) {
+  const std::string again(programSweeps().againName);
+  return checkLines(n, "non verificato neanche ricalcolato (" + again + "): non scritto",
+                    "failed its check, also computed again (" + again + "): not written");
+}
+
 }  // namespace
 
-void appendFactorialDigits(int n, GroupArray& groups, std::string& out) {
-  if (n <= largestSmallN) {
-    std::uint64_t product = 1;
-    for (int k = 2; k <= n; ++k) product *= static_cast<std::uint64_t>(k);
-    char text[20];
-    out.append(text, std::to_chars(text, text + sizeof text, product).ptr);
-    return;
-  }
+CheckedResult appendFactorialDigits(int n, GroupArray& groups, std::string& out) {
   // Nothing interrupts this run but a signal's default action.
-  if (computeFactorial(groups, n, [] {}) != EngineResult::complete) {
+  const CheckedResult result = computeCheckedFactorial(groups, n, [] {});
+  if (result == CheckedResult::outOfCells) {
     throw std::logic_error("fattoriale: N past the groups' capacity");
   }
-  appendDecimalDigits(groups, out);
+  if (result != CheckedResult::failed) appendDecimalDigits(groups, out);
+  return result;
 }
 
 int printFactorials(const std::vector<int>& numbers, ClosedStreams closed) {
@@ -62,7 +77,15 @@ int printFactorials(const std::vector<int>& numbers, ClosedStreams closed) {
   std::string pending;
   pending.reserve(writeSize + GroupArray::capacity * GroupArray::groupWidth + 1);
   for (const int n : numbers) {
-    appendFactorialDigits(n, *groups, pending);
+    const CheckedResult result = appendFactorialDigits(n, *groups, pending);
+    if (result == CheckedResult::exactWhenAgain) {
+      (void)writeAll(STDERR_FILENO, computedAgainLines(n), -1);
+    }
+    if (result == CheckedResult::failed) {
+      if (const std::optional<int> status = writeOut(pending)) return *status;
+      (void)writeAll(STDERR_FILENO, failedCheckLines(n), -1);
+      return error::resultCheckFailed;
+    }
     pending += '\n';
     if (pending.size() < writeSize) continue;
     if (const std::optional<int> status = writeOut(pending)) return *status;

@@ -14,6 +14,10 @@ inline constexpr int subscriptOutOfRange = 9;
 inline constexpr int divisionByZero = 11;
 inline constexpr int outOfStringSpace = 14;
 inline constexpr int inputPastEndOfFile = 62;
+// A result that failed its check on both sweeps (engine/result_check.h). No
+// text of its own, so the report says "Unprintable error"; as the run's
+// status it is EX_SOFTWARE of sysexits.h, an internal software error.
+inline constexpr int resultCheckFailed = 70;
 }  // namespace error
 
 inline constexpr std::string_view moduleName = "FATTOR  ";

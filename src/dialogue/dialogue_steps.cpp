@@ -24,6 +24,7 @@ constexpr std::array<FailurePlace, static_cast<std::size_t>(Step::count)> stepPl
     {333, codeSegment, 0x033E},  // startClock
     {333, codeSegment, 0x035A},  // smallRoad
     {333, codeSegment, 0x03D0},  // engine
+    {333, codeSegment, 0x04B4},  // resultCheck
     {333, codeSegment, 0x05A2},  // listingPause
     {31, codeSegment, 0x05F4},   // listingGroup
     {31, codeSegment, 0x07C2},   // elapsedTime

@@ -23,6 +23,7 @@ enum class Step : std::uint8_t {
   startClock,
   smallRoad,
   engine,
+  resultCheck,
   listingPause,
   listingGroup,
   elapsedTime,

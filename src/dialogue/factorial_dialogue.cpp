@@ -2,6 +2,7 @@
 
 #include "console/checked_printer.h"
 #include "console/number_text.h"
+#include "engine/checked_factorial.h"
 #include "engine/factorial_limits.h"
 #include "factorial/factorial_figures.h"
 #include "factorial/result_listing.h"
@@ -110,9 +111,16 @@ void FactorialDialogue::computeAndReport() {
   if (state_.n > smallRoadLimit) {
     run_.enterStep(Step::engine);
     console_.flush();
-    if (computeFactorial(groups_, state_.n, [this] { run_.checkInterrupt(); }) ==
-        EngineResult::outOfCells) {
+    // Checked before a digit is listed; a result that fails on both sweeps
+    // is reported, never shown.
+    const CheckedResult result =
+        computeCheckedFactorial(groups_, state_.n, [this] { run_.checkInterrupt(); });
+    if (result == CheckedResult::outOfCells) {
       run_.reportFailure(error::subscriptOutOfRange, Step::engine);
+    }
+    run_.enterStep(Step::resultCheck);
+    if (result == CheckedResult::failed) {
+      run_.reportFailure(error::resultCheckFailed, Step::resultCheck);
     }
     listResult(groups_, state_.nText, state_.pagingAnswer, console_, run_);
     printFigures(state_.n, state_.nText, console_, run_);

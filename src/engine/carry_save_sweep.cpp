@@ -7,10 +7,13 @@ namespace fattoriale::carrySave {
 
 namespace {
 
-// Every sweep forms the same values: p in one multiplication, q as the whole
-// part of p * r (below 2^16, so truncating and flooring agree), low as
-// p - q * B and the new cell as low plus the carry, each exact whatever the
-// instruction (fused or not).
+// In double precision every sweep forms the same values: p in one
+// multiplication, q as the whole part of p * r (below 2^16, so truncating and
+// flooring agree), low as p - q * B and the new cell as low plus the carry,
+// each exact whatever the instruction (fused or not). Where the compiler
+// computes in a wider format (the x87's 80 bits of 32-bit x86), p * r may
+// round to the other side of a whole number and q be one less: other cells,
+// the same value (carry_save_sweep.h, the bounds).
 inline double quotient(double product) {
   return static_cast<double>(static_cast<std::int32_t>(product * reciprocal));
 }
@@ -26,8 +29,7 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   std::uint64_t carry = 0;
   std::uint64_t digits = 0;
   for (int j = 0; j <= work.top; ++j) {
-    const std::uint64_t value =
-        static_cast<std::uint64_t>(work.cells[static_cast<std::size_t>(j)]) + carry;
+    const std::uint64_t value = static_cast<std::uint64_t>(cellAt(work, j)) + carry;
     carry = value / workBase;
     if (value % workBase != 0) {
       digits = static_cast<std::uint64_t>(j) * workDigits + digitCount(value % workBase);
@@ -39,30 +41,52 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   return digits;
 }
 
+bool chunkIsZero(const double* chunk) {
+  for (int i = 0; i < chunkCells; ++i) {
+    if (chunk[i] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void startWork(WorkCells& work) {
   work.cells.fill(0);
-  work.cells[0] = static_cast<double>(seedLow);
-  work.cells[1] = static_cast<double>(seedHigh);
+  work.cells[static_cast<std::size_t>(slotOf(0))] = static_cast<double>(seedLow);
+  work.cells[static_cast<std::size_t>(slotOf(1))] = static_cast<double>(seedHigh);
   work.top = 1;
+  work.bottom = 0;
 }
 
-// In two loops over the block, so that the compiler can vectorise each: the
-// split of every product, then every carry added to the cell above.
+// Row by row, as the vector sweeps go, in loops over the eight lanes that the
+// compiler can vectorise: each row adds the q of the row below, kept lane by
+// lane; row 0, split first and stored last, takes the last row's q one lane
+// up.
 double sweepPortable(double* cells, int first, int end, double factor, double carry) {
-  std::array<double, blockCells + 1> carries;
-  carries[0] = carry;
-  const int count = end - first;
-  double* const block = cells + first;
-  for (int i = 0; i < count; ++i) {
-    const double product = block[i] * factor;
-    const double q = quotient(product);
-    block[i] = product - q * workBaseAsDouble;
-    carries[static_cast<std::size_t>(i + 1)] = q;
+  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
+    std::array<double, chunkLanes> restFirst;
+    std::array<double, chunkLanes> below;
+    for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
+      const double product = chunk[lane] * factor;
+      const double q = quotient(product);
+      restFirst[lane] = product - q * workBaseAsDouble;
+      below[lane] = q;
+    }
+    for (double* row = chunk + chunkLanes; row != chunk + chunkCells; row += chunkLanes) {
+      for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
+        const double product = row[lane] * factor;
+        const double q = quotient(product);
+        row[lane] = product - q * workBaseAsDouble + below[lane];
+        below[lane] = q;
+      }
+    }
+    chunk[0] = restFirst[0] + carry;
+    for (std::size_t lane = 1; lane < chunkLanes; ++lane) {
+      chunk[lane] = restFirst[lane] + below[lane - 1];
+    }
+    carry = below[chunkLanes - 1];
   }
-  for (int i = 0; i < count; ++i) block[i] += carries[static_cast<std::size_t>(i)];
-  return carries[static_cast<std::size_t>(count)];
+  return carry;
 }
 
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -79,7 +103,12 @@ double sweepAvx512(double* cells, int first, int end, double factor, double carr
 #endif
 
 bool closePass(WorkCells& work) {
-  if (work.cells[static_cast<std::size_t>(work.top + 1)] != 0) ++work.top;
+  // Without a branch: the top moves up one pass in three or so, too irregularly
+  // to be foreseen.
+  work.top += static_cast<int>(cellAt(work, work.top + 1) != 0);
+  while (work.bottom + chunkCells <= work.top && chunkIsZero(work.cells.data() + work.bottom)) {
+    work.bottom += chunkCells;
+  }
   if (work.top <= lastSureTop) return true;
   return normalisedDigits(work) <= resultDigitLimit;
 }

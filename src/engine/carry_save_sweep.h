@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace fattoriale::carrySave {
@@ -80,6 +81,9 @@ constexpr int factorialDigitsAtLeast(std::uint64_t k) {
 // the cell below: at most 2B - 1 + carryLimit <= C - 1, again below C.
 // The invariant thus holds by itself for every factor up to M: the passes
 // never need a normalisation, only the copy into groups at the end does.
+// Computed in a wider format than double, p * r rounds more finely still,
+// so both bounds hold as well: q is again k or k - 1, if not always the
+// same one.
 //
 // Top. If a pass leaves q = 0 for the top cell, its low part is the whole
 // product, above 0: the top cell never falls to 0, it only gains one above.
@@ -103,57 +107,88 @@ static_assert(seedHigh < cellLimit && seedLow < cellLimit);
 static_assert(cellLimit < 3 * workBase);
 inline constexpr int lastSureTop = (resultDigitLimit - 1) / workDigits - 1;
 
+// The cells lie in chunks of 128, each 16 rows of 8 lanes: lane i of row k
+// holds cell 16i + k of the chunk. The q of a cell is the carry of the cell
+// above, which is the same lane of the next row, so a vector register of one
+// row hands its carries to the next row's register as they are; only row 0
+// takes the last row's, moved up one lane, with the top lane's going to the
+// next chunk. Values and products are the same as in cell order, and a
+// lane-wise sweep moves its carries across lanes once a chunk instead of once
+// a register.
+inline constexpr int chunkRows = 16;
+inline constexpr int chunkLanes = 8;
+inline constexpr int chunkCells = chunkRows * chunkLanes;
+
+// Where cell j of the working copy lies in memory.
+constexpr int slotOf(int cell) {
+  const int inChunk = cell % chunkCells;
+  return cell - inChunk + inChunk % chunkRows * chunkLanes + inChunk / chunkRows;
+}
+static_assert(slotOf(1) == chunkLanes && slotOf(chunkRows) == 1 &&
+              slotOf(chunkCells) == chunkCells);
+
 // A result that fits has a top cell of at least 1, so at most
 // 11 * top + 1 digits: its top is at most lastFittingTop. The next pass
-// writes up to one cell above it, rounded up to whole steps of the widest
-// sweep (two registers of eight cells); the narrower ones divide it.
-inline constexpr int cellsPerStep = 16;
+// writes up to one cell above it, rounded up to whole chunks.
 inline constexpr int lastFittingTop = (resultDigitLimit - 1) / workDigits;
-constexpr int roundUpToStep(int cells) {
-  return (cells + cellsPerStep - 1) / cellsPerStep * cellsPerStep;
+constexpr int roundUpToChunk(int cells) {
+  return (cells + chunkCells - 1) / chunkCells * chunkCells;
 }
-inline constexpr int workCapacity = roundUpToStep(lastFittingTop + 2);
+inline constexpr int workCapacity = roundUpToChunk(lastFittingTop + 2);
 
-// Between two interruption checks a pass sweeps one block of 1024 cells:
-// measured 0.06 microseconds on the AVX-512 sweep, 0.14 on the AVX2 one and
-// 0.41 on the portable one (the last pass for 13500, five blocks, in the
-// benchmark), so a break or pause request acts within a microsecond.
+// Between two interruption checks a pass sweeps at most one block of 1024
+// cells: measured 0.1 microseconds on the AVX-512 sweep, 0.2 on the AVX2 one
+// and 0.9 on the portable one (the last pass for 13500, five blocks, in the
+// benchmark, on a busy machine), so a break or pause request acts within
+// about a microsecond.
 inline constexpr int blockCells = 1024;
-static_assert(blockCells % cellsPerStep == 0);
+static_assert(blockCells % chunkCells == 0);
 
 struct WorkCells {
-  alignas(64) std::array<double, workCapacity> cells;  // every cell above top is 0
+  alignas(64) std::array<double, workCapacity> cells;  // in slots; every cell above top is 0
   int top;
+  // The first cell of the lowest chunk that is not all 0. A chunk of zeros
+  // with zeros below it stays all 0 in every pass (its products and the
+  // carry into it are 0), so the passes start here: the trailing zeros of
+  // the result cost nothing.
+  int bottom;
 };
+
+inline double cellAt(const WorkCells& work, int cell) {
+  return work.cells[static_cast<std::size_t>(slotOf(cell))];
+}
 
 // 18! in two cells, every other cell 0.
 void startWork(WorkCells& work);
 
-// Multiplies cells first..end-1, at most one block, by factor; carry is the
-// q of cell first - 1 (0 for cell 0). Returns the q of cell end - 1. The
-// vector sweeps need first and end in whole steps of cellsPerStep and a CPU
-// with their instructions (AVX2 and FMA, or AVX-512F: see cpu_features.h).
-// All give the same cells. Where the CPU family has no such instructions
-// they run the portable sweep.
+// Multiplies cells first..end-1, whole chunks and at most one block, by
+// factor; carry is the q of cell first - 1 (0 for cell 0). Returns the q of
+// cell end - 1. The vector sweeps need a CPU with their instructions (AVX2
+// and FMA, or AVX-512F: see cpu_features.h). Where the CPU family has no
+// such instructions they run the portable sweep.
 using SweepBlock = double (*)(double* cells, int first, int end, double factor, double carry);
 double sweepPortable(double* cells, int first, int end, double factor, double carry);
 double sweepAvx2(double* cells, int first, int end, double factor, double carry);
 double sweepAvx512(double* cells, int first, int end, double factor, double carry);
 
-// After the sweep: moves the top up when the pass filled the cell above it;
-// false when the result no longer fits in the group array.
+// After the sweep: moves the top up when the pass filled the cell above it,
+// and the bottom past the chunks that have become all 0; false when the
+// result no longer fits in the group array.
 [[nodiscard]] bool closePass(WorkCells& work);
 
-// One pass with factor: the sweep block by block, checking for
-// interruption between blocks, then the new top.
+// One pass with factor: the sweep block by block from the bottom, checking
+// for interruption between blocks, then the new top.
 template <typename InterruptCheck>
 [[nodiscard]] bool runPass(WorkCells& work, SweepBlock sweep, double factor,
                            InterruptCheck& checkInterrupt) {
-  const int end = roundUpToStep(work.top + 2);
-  double carry = sweep(work.cells.data(), 0, std::min(blockCells, end), factor, 0);
-  for (int first = blockCells; first < end; first += blockCells) {
+  const int end = roundUpToChunk(work.top + 2);
+  int first = work.bottom;
+  int blockEnd = std::min((first / blockCells + 1) * blockCells, end);
+  double carry = sweep(work.cells.data(), first, blockEnd, factor, 0);
+  for (first = blockEnd; first < end; first = blockEnd) {
     checkInterrupt();
-    carry = sweep(work.cells.data(), first, std::min(first + blockCells, end), factor, carry);
+    blockEnd = std::min(first + blockCells, end);
+    carry = sweep(work.cells.data(), first, blockEnd, factor, carry);
   }
   return closePass(work);
 }

@@ -1,46 +1,27 @@
 #include "engine/cpu_features.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
 
-#include <cpuid.h>
-
-#include <cstdint>
+// glibc gives its inline functions there the C type _Bool, which GCC also
+// takes in C++ and clang does not.
+#if defined(__clang__)
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 namespace fattoriale {
-namespace {
 
-bool hasBit(unsigned value, int bit) {
-  return ((value >> bit) & 1U) != 0;
-}
-
-// XCR0: which register states the operating system saves.
-std::uint64_t savedStates() {
-  unsigned low = 0;
-  unsigned high = 0;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (std::uint64_t{high} << 32) | low;
-}
-
-constexpr std::uint64_t ymmStates = 0x6;   // SSE and AVX
-constexpr std::uint64_t zmmStates = 0xE6;  // and the opmask, ZMM_Hi256 and Hi16_ZMM
-
-}  // namespace
-
+// glibc read the CPU and the register states the kernel saves once, as the
+// program was loaded: asking it costs a call, where every CPUID of our own
+// would trap to the hypervisor. "Active" means usable: the instructions are
+// there and the operating system saves their registers.
 CpuFeatures readCpuFeatures() {
   CpuFeatures features;
-  unsigned a = 0;
-  unsigned b = 0;
-  unsigned c = 0;
-  unsigned d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return features;
-  const bool fma = hasBit(c, 12);
-  const bool osSavesState = hasBit(c, 27);  // OSXSAVE: XGETBV may run
-  const bool avx = hasBit(c, 28);
-  if (!osSavesState || !avx || __get_cpuid_max(0, nullptr) < 7) return features;
-  const std::uint64_t states = savedStates();
-  __cpuid_count(7, 0, a, b, c, d);
-  features.avx2Fma = (states & ymmStates) == ymmStates && fma && hasBit(b, 5);
-  features.avx512f = (states & zmmStates) == zmmStates && hasBit(b, 16);
+  features.avx2Fma = CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA);
+  features.avx512f = CPU_FEATURE_ACTIVE(AVX512F);
   return features;
 }
 
@@ -50,6 +31,7 @@ CpuFeatures readCpuFeatures() {
 
 namespace fattoriale {
 
+// No x86, or a C library that does not say: the portable sweep alone.
 CpuFeatures readCpuFeatures() {
   return {};
 }

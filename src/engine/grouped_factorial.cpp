@@ -40,8 +40,7 @@ void copyOut(const carrySave::WorkCells& work, GroupArray& groups) {
   };
   // The cell above the top is 0; it takes the last carry.
   for (int j = 0; j <= work.top + 1; ++j) {
-    const std::uint64_t value =
-        static_cast<std::uint64_t>(work.cells[static_cast<std::size_t>(j)]) + carry;
+    const std::uint64_t value = static_cast<std::uint64_t>(carrySave::cellAt(work, j)) + carry;
     carry = value / carrySave::workBase;
     pending += value % carrySave::workBase * powersOfTen[static_cast<std::size_t>(pendingDigits)];
     pendingDigits += carrySave::workDigits;
@@ -54,13 +53,13 @@ void copyOut(const carrySave::WorkCells& work, GroupArray& groups) {
   groups.top = top;
 }
 
-void copySeed(GroupArray& groups) {
-  // 18! in one double: every partial product is below 2^53, so exact.
+void copySeed(GroupArray& groups, double n) {
+  // Every partial product is below 2^53, so exact.
   double seed = 1;
-  for (double k = 1; k <= 18; k += 1) seed *= k;
+  for (double k = 1; k <= 18 && k <= n; k += 1) seed *= k;
   groups.cells[1] = std::floor(seed / GroupArray::groupBase);
   groups.cells[0] = seed - groups.cells[1] * GroupArray::groupBase;
-  groups.top = 1;
+  groups.top = groups.cells[1] > 0 ? 1 : 0;
 }
 
 }  // namespace fattoriale

@@ -25,32 +25,38 @@ enum class EngineResult { complete, outOfCells };
 // regrouped by seven. Cells above the new top carry no meaning: they may
 // still hold groups of an earlier result.
 void copyOut(const carrySave::WorkCells& work, GroupArray& groups);
-// 18! split once into two cells, the high one of nine digits: the array
+// The factorial of the whole part of n, for n below 19, as the seed's double
+// product of 1 to 18 at most, split once into two cells (the high one may
+// hold nine digits) or into one when the high one would be 0: the array
 // when no pass is made.
-void copySeed(GroupArray& groups);
+void copySeed(GroupArray& groups, double n);
 
-// Fills groups with the factorial of the whole part of n (18 < n): 18!,
-// then one pass for each factor from 19 to n. Calls checkInterrupt before
-// every pass and between blocks of a pass; returns outOfCells, leaving the
-// array as it was, when the result would need a cell past index 7200.
+// Fills groups with the factorial of the whole part of n (0 <= n): the seed,
+// then, from 19 on, one pass for each factor up to n, on the sweep given.
+// Calls checkInterrupt before every pass and between blocks of a pass;
+// returns outOfCells, leaving the array as it was, when the result would
+// need a cell past index 7200.
 template <typename InterruptCheck>
-[[nodiscard]] EngineResult computeFactorialWith(EnginePath path, GroupArray& groups, double n,
-                                                InterruptCheck&& checkInterrupt) {
+[[nodiscard]] EngineResult computeFactorialOn(carrySave::SweepBlock sweep, GroupArray& groups,
+                                              double n, InterruptCheck&& checkInterrupt) {
+  if (!(n >= 19)) {
+    copySeed(groups, n);
+    return EngineResult::complete;
+  }
   carrySave::WorkCells work;
   carrySave::startWork(work);
-  const carrySave::SweepBlock sweep = sweepFor(path);
-  bool passMade = false;
   for (double factor = 19; factor <= n; factor += 1) {
     checkInterrupt();
     if (!carrySave::runPass(work, sweep, factor, checkInterrupt)) return EngineResult::outOfCells;
-    passMade = true;
   }
-  if (passMade) {
-    copyOut(work, groups);
-  } else {
-    copySeed(groups);
-  }
+  copyOut(work, groups);
   return EngineResult::complete;
+}
+
+template <typename InterruptCheck>
+[[nodiscard]] EngineResult computeFactorialWith(EnginePath path, GroupArray& groups, double n,
+                                                InterruptCheck&& checkInterrupt) {
+  return computeFactorialOn(sweepFor(path), groups, n, checkInterrupt);
 }
 
 template <typename InterruptCheck>

@@ -6,33 +6,49 @@
 
 namespace fattoriale::carrySave {
 
-// Four cells a register, two registers a step. The q of each lane moves up
-// one lane (the top lane's into the next register's lane 0) to become the
-// carry of the cell above.
+// One row of a chunk in two registers, lanes 0 to 3 and 4 to 7. Rows 1 to 15
+// add the q of the row below as it stands; row 0, swept first and stored
+// last, takes the last row's q one lane up: each register rotated up one
+// lane, lane 0 taken from the register below it (the low one's from the
+// previous chunk).
 __attribute__((target("avx2,fma"))) double sweepAvx2(double* cells, int first, int end,
                                                      double factor, double carry) {
   const __m256d f = _mm256_set1_pd(factor);
   const __m256d r = _mm256_set1_pd(reciprocal);
   const __m256d b = _mm256_set1_pd(workBaseAsDouble);
-  __m256d below = _mm256_set1_pd(carry);  // lane 0: the q of the cell under these four
   constexpr int rotateUp = _MM_SHUFFLE(2, 1, 0, 3);
   constexpr int floorMode = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-  for (int j = first; j < end; j += 8) {
-    double* const lowCells = cells + j;
-    double* const highCells = lowCells + 4;
-    const __m256d productLow = _mm256_mul_pd(_mm256_load_pd(lowCells), f);
-    const __m256d productHigh = _mm256_mul_pd(_mm256_load_pd(highCells), f);
+  constexpr int half = chunkLanes / 2;
+  // Lane 0: the q of the cell under the chunk.
+  __m256d lastRowBelow = _mm256_set1_pd(carry);
+  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
+    const __m256d productLow = _mm256_mul_pd(_mm256_load_pd(chunk), f);
+    const __m256d productHigh = _mm256_mul_pd(_mm256_load_pd(chunk + half), f);
     const __m256d qLow = _mm256_round_pd(_mm256_mul_pd(productLow, r), floorMode);
     const __m256d qHigh = _mm256_round_pd(_mm256_mul_pd(productHigh, r), floorMode);
     const __m256d restLow = _mm256_fnmadd_pd(qLow, b, productLow);
     const __m256d restHigh = _mm256_fnmadd_pd(qHigh, b, productHigh);
-    const __m256d upLow = _mm256_permute4x64_pd(qLow, rotateUp);
-    const __m256d upHigh = _mm256_permute4x64_pd(qHigh, rotateUp);
-    _mm256_store_pd(lowCells, _mm256_add_pd(restLow, _mm256_blend_pd(upLow, below, 1)));
-    _mm256_store_pd(highCells, _mm256_add_pd(restHigh, _mm256_blend_pd(upHigh, upLow, 1)));
-    below = upHigh;
+    __m256d belowLow = qLow;
+    __m256d belowHigh = qHigh;
+    for (int row = 1; row < chunkRows; ++row) {
+      double* const low = chunk + row * chunkLanes;
+      double* const high = low + half;
+      const __m256d pLow = _mm256_mul_pd(_mm256_load_pd(low), f);
+      const __m256d pHigh = _mm256_mul_pd(_mm256_load_pd(high), f);
+      const __m256d q0 = _mm256_round_pd(_mm256_mul_pd(pLow, r), floorMode);
+      const __m256d q1 = _mm256_round_pd(_mm256_mul_pd(pHigh, r), floorMode);
+      _mm256_store_pd(low, _mm256_add_pd(_mm256_fnmadd_pd(q0, b, pLow), belowLow));
+      _mm256_store_pd(high, _mm256_add_pd(_mm256_fnmadd_pd(q1, b, pHigh), belowHigh));
+      belowLow = q0;
+      belowHigh = q1;
+    }
+    const __m256d upLow = _mm256_permute4x64_pd(belowLow, rotateUp);
+    const __m256d upHigh = _mm256_permute4x64_pd(belowHigh, rotateUp);
+    _mm256_store_pd(chunk, _mm256_add_pd(restLow, _mm256_blend_pd(upLow, lastRowBelow, 1)));
+    _mm256_store_pd(chunk + half, _mm256_add_pd(restHigh, _mm256_blend_pd(upHigh, upLow, 1)));
+    lastRowBelow = upHigh;
   }
-  return _mm256_cvtsd_f64(below);
+  return _mm256_cvtsd_f64(lastRowBelow);
 }
 
 }  // namespace fattoriale::carrySave

@@ -19,34 +19,34 @@
 
 namespace fattoriale::carrySave {
 
-// Eight cells a register, two registers a step. valignq moves the q of each
-// lane up one lane, the top lane's into lane 0 of the register above, where
-// it becomes the carry of the cell above.
+// One row of a chunk a register. Rows 1 to 15 add the q of the row below as
+// it stands; row 0, swept first and stored last, takes the last row's q one
+// lane up (valignq), lane 0 the previous chunk's lane 7.
 __attribute__((target("avx512f"))) double sweepAvx512(double* cells, int first, int end,
                                                       double factor, double carry) {
   const __m512d f = _mm512_set1_pd(factor);
   const __m512d r = _mm512_set1_pd(reciprocal);
   const __m512d b = _mm512_set1_pd(workBaseAsDouble);
-  // Lane 7: the q of the cell under these sixteen.
-  __m512i below = _mm512_castpd_si512(_mm512_set1_pd(carry));
-  for (int j = first; j < end; j += 16) {
-    double* const lowCells = cells + j;
-    double* const highCells = lowCells + 8;
-    const __m512d productLow = _mm512_mul_pd(_mm512_load_pd(lowCells), f);
-    const __m512d productHigh = _mm512_mul_pd(_mm512_load_pd(highCells), f);
-    const __m512d qLow = _mm512_floor_pd(_mm512_mul_pd(productLow, r));
-    const __m512d qHigh = _mm512_floor_pd(_mm512_mul_pd(productHigh, r));
-    const __m512d restLow = _mm512_fnmadd_pd(qLow, b, productLow);
-    const __m512d restHigh = _mm512_fnmadd_pd(qHigh, b, productHigh);
-    const __m512i qLowLanes = _mm512_castpd_si512(qLow);
-    const __m512i qHighLanes = _mm512_castpd_si512(qHigh);
-    const __m512i upLow = _mm512_alignr_epi64(qLowLanes, below, 7);
-    const __m512i upHigh = _mm512_alignr_epi64(qHighLanes, qLowLanes, 7);
-    _mm512_store_pd(lowCells, _mm512_add_pd(restLow, _mm512_castsi512_pd(upLow)));
-    _mm512_store_pd(highCells, _mm512_add_pd(restHigh, _mm512_castsi512_pd(upHigh)));
-    below = qHighLanes;
+  // Lane 7: the q of the cell under the chunk.
+  __m512i lastRowBelow = _mm512_castpd_si512(_mm512_set1_pd(carry));
+  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
+    const __m512d productFirst = _mm512_mul_pd(_mm512_load_pd(chunk), f);
+    const __m512d qFirst = _mm512_floor_pd(_mm512_mul_pd(productFirst, r));
+    const __m512d restFirst = _mm512_fnmadd_pd(qFirst, b, productFirst);
+    __m512d below = qFirst;
+    for (int row = 1; row < chunkRows; ++row) {
+      double* const cellsOfRow = chunk + row * chunkLanes;
+      const __m512d product = _mm512_mul_pd(_mm512_load_pd(cellsOfRow), f);
+      const __m512d q = _mm512_floor_pd(_mm512_mul_pd(product, r));
+      _mm512_store_pd(cellsOfRow, _mm512_add_pd(_mm512_fnmadd_pd(q, b, product), below));
+      below = q;
+    }
+    const __m512i lastRow = _mm512_castpd_si512(below);
+    const __m512i up = _mm512_alignr_epi64(lastRow, lastRowBelow, 7);
+    _mm512_store_pd(chunk, _mm512_add_pd(restFirst, _mm512_castsi512_pd(up)));
+    lastRowBelow = lastRow;
   }
-  return _mm512_cvtsd_f64(_mm512_castsi512_pd(_mm512_alignr_epi64(below, below, 7)));
+  return _mm512_cvtsd_f64(_mm512_castsi512_pd(_mm512_alignr_epi64(lastRowBelow, lastRowBelow, 7)));
 }
 
 }  // namespace fattoriale::carrySave

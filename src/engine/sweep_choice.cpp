@@ -64,10 +64,15 @@ EnginePath pathForRequest(const char* request) {
   return fastestPath();
 }
 
-carrySave::SweepBlock sweepFor(EnginePath path) {
-  // The CPU check and the environment are read once, at the first computation.
+EnginePath chosenPath() {
+  // The CPU's features and the environment are read once, at the first
+  // computation.
   static const EnginePath chosenAtStart = pathForRequest(std::getenv(sweepVariable));
-  if (path == EnginePath::automatic) path = chosenAtStart;
+  return chosenAtStart;
+}
+
+carrySave::SweepBlock sweepFor(EnginePath path) {
+  if (path == EnginePath::automatic) path = chosenPath();
   if (!pathAvailable(path)) path = fastestPath();
   switch (path) {
     case EnginePath::avx2:

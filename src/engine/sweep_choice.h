@@ -34,6 +34,9 @@ EnginePath fastestPath();
 // The sweep for a value of the variable (nullptr when it is not set).
 EnginePath pathForRequest(const char* request);
 
+// What automatic stands for in this run.
+EnginePath chosenPath();
+
 // The sweep's block function; a forced sweep the CPU lacks runs the fastest
 // one it has.
 carrySave::SweepBlock sweepFor(EnginePath path);

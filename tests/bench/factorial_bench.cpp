@@ -1,8 +1,9 @@
 // The engine for the largest N against what it replaced and against the
-// limit: both of its sweeps, the previous engine kept here as the reference
+// limit: each of its sweeps, the previous engine kept here as the reference
 // sweep, the method written the obvious way, and GMP's factorial turned into
-// decimal text; then one pass at the largest size, block by block, and the
-// listing and the figures written to a redirected stream.
+// decimal text; the check of its result; then one pass at the largest size,
+// block by block, and the listing and the figures written to a redirected
+// stream.
 //
 // scripts/bench prints the ratios to the engine.
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/grouped_factorial.h"
+#include "engine/result_check.h"
 #include "factorial/factorial_figures.h"
 #include "factorial/listing_harness.h"
 #include "factorial/result_listing.h"
@@ -256,6 +258,17 @@ void GmpFactorialAndText(benchmark::State& state) {
   mpz_clear(value);
 }
 BENCHMARK(GmpFactorialAndText)->Unit(benchmark::kMillisecond);
+
+// The check every result passes before it is listed: its cost beside the
+// engine is CheckResult / ComputeFactorial.
+void CheckResult(benchmark::State& state) {
+  auto groups = std::make_unique<GroupArray>();
+  if (computeFactorial(*groups, largestN, noCheck) != EngineResult::complete) std::abort();
+  for (auto _ : state) {
+    if (!holdsFactorial(*groups, static_cast<int>(largestN))) state.SkipWithError("check failed");
+  }
+}
+BENCHMARK(CheckResult)->Unit(benchmark::kMillisecond);
 
 // A pass as long as the last one for 13500 (4536 cells), block by block as
 // the engine sweeps it: the time between two interruption checks is this

@@ -32,7 +32,7 @@ TEST(FactorialDigitsOracle, EveryDigitOfNFactorial) {
   auto groups = std::make_unique<GroupArray>();
   for (const int n : numbers) {
     std::string digits = "x";  // what is there stays
-    appendFactorialDigits(n, *groups, digits);
+    ASSERT_EQ(appendFactorialDigits(n, *groups, digits), CheckedResult::exact) << "n = " << n;
     ASSERT_EQ(digits, "x" + gmpFactorialText(static_cast<unsigned long>(n))) << "n = " << n;
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -133,31 +134,41 @@ TEST_P(OnEverySweep, ReportsAResultPastTheLastCellAndLeavesTheArray) {
 }
 
 // The working cells' value modulo a prime below 2^32: cells first..end-1 in
-// base B, the lowest of weight 1.
+// base B, the lowest of weight 1, each read from its slot.
 std::uint64_t cellsModulo(const double* cells, int first, int end, std::uint64_t prime) {
   std::uint64_t value = 0;
   for (int j = end - 1; j >= first; --j) {
-    value = (value * (carrySave::workBase % prime) + static_cast<std::uint64_t>(cells[j])) % prime;
+    value = (value * (carrySave::workBase % prime) +
+             static_cast<std::uint64_t>(cells[carrySave::slotOf(j)])) %
+            prime;
   }
   return value;
 }
 
-// One block at the edges of the bounds: cells just below the cell limit, at
+// Whether the portable sweep computes in double precision, as the vector
+// sweeps always do. Where it does not (the x87 of 32-bit x86 computes in its
+// 80-bit format), p * r may round to the other side of a whole number, and
+// a cell keeps B more while the cell above takes one less: the same value,
+// other cells.
+constexpr bool portableComputesInDouble = FLT_EVAL_METHOD == 0;
+
+// Two chunks at the edges of the bounds: cells just below the cell limit, at
 // the base and around it, zeros, under the largest factor, with a carry in.
-// The value in (the carry weighing as one cell below the block) times the
-// factor must come out as the value out plus the carry out, every cell stays
-// below the limit, and the forced sweep agrees with the portable one cell by
-// cell, the carry across its registers and steps included.
+// The value in (the carry weighing as one cell below the chunks) times the
+// factor must come out as the value out plus the carry out, and every cell
+// stays below the limit; where both compute in double, the forced sweep agrees
+// with the portable one cell by cell, the carries across rows, lanes and
+// chunks included.
 TEST_P(OnEverySweep, KeepsTheValueAndTheBoundOfABlockAtTheEdges) {
   constexpr std::uint64_t base = carrySave::workBase;
   constexpr std::uint64_t edges[] = {carrySave::cellLimit - 1, 0, base - 1, base, 2 * base - 1, 1};
-  constexpr int first = 32;
-  constexpr int end = first + 48;
+  constexpr int first = carrySave::chunkCells;
+  constexpr int end = first + 2 * carrySave::chunkCells;
   constexpr std::uint64_t prime = 4'294'967'291u;
   for (const double factor : {19.0, static_cast<double>(carrySave::largestFactor)}) {
     alignas(64) std::array<double, end> cells{};
     for (int j = first; j < end; ++j) {
-      cells[static_cast<std::size_t>(j)] = static_cast<double>(edges[j % 6]);
+      cells[static_cast<std::size_t>(carrySave::slotOf(j))] = static_cast<double>(edges[j % 6]);
     }
     std::array<double, end> portable = cells;
     const double carryIn = static_cast<double>(carrySave::carryLimit);
@@ -166,12 +177,14 @@ TEST_P(OnEverySweep, KeepsTheValueAndTheBoundOfABlockAtTheEdges) {
     const double portableCarryOut =
         carrySave::sweepPortable(portable.data(), first, end, factor, carryIn);
 
-    EXPECT_EQ(cells, portable) << factor;
-    EXPECT_EQ(carryOut, portableCarryOut) << factor;
+    if (portableComputesInDouble) {
+      EXPECT_EQ(cells, portable) << factor;
+      EXPECT_EQ(carryOut, portableCarryOut) << factor;
+    }
     for (int j = first; j < end; ++j) {
       EXPECT_LT(cells[static_cast<std::size_t>(j)], static_cast<double>(carrySave::cellLimit)) << j;
     }
-    // before * factor + carryIn == after + carryOut * B^48, modulo the prime.
+    // before * factor + carryIn == after + carryOut * B^256, modulo the prime.
     std::uint64_t topWeight = 1;
     for (int j = first; j < end; ++j) topWeight = topWeight * (base % prime) % prime;
     const std::uint64_t in =
@@ -236,7 +249,7 @@ TEST(SweepChoice, TheFastestIsTheLastSweepTheCpuHas) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The program's own CPUID reading against the compiler's (libgcc's) check.
+// The C library's reading against the compiler's own (libgcc's) check.
 TEST(SweepChoice, ReadsTheCpuFeaturesAsTheCompilersCheckDoes) {
   const CpuFeatures features = readCpuFeatures();
   EXPECT_EQ(features.avx2Fma, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
@@ -299,10 +312,18 @@ TEST(ComputeFactorial, ChecksBetweenBlocksOfAPass) {
   passEvents.clear();
   const auto check = [] { passEvents.push_back("check"); };
   ASSERT_TRUE(carrySave::runPass(*work, &recordedSweep, 13500, check));
-  // The pass reaches one cell above the top, rounded up to whole steps.
-  EXPECT_EQ(passEvents, (std::vector<std::string>{"sweep 0 1024", "check", "sweep 1024 2048",
-                                                  "check", "sweep 2048 3072", "check",
-                                                  "sweep 3072 4096", "check", "sweep 4096 4544"}));
+  // The pass starts at the lowest chunk not all 0 (13499! ends in 3370
+  // zeros: its lowest 306 cells are 0, two whole chunks of 128), reaches one
+  // cell above the top, rounded up to whole chunks, and its blocks end at
+  // multiples of 1024. Computed in a wider format than double, p * r for a
+  // product that is a whole multiple of B stays under the whole number, so
+  // such a cell keeps B where it would be 0, and no chunk is all 0.
+  const int bottom = portableComputesInDouble ? 256 : 0;
+  EXPECT_EQ(work->bottom, bottom);
+  EXPECT_EQ(passEvents,
+            (std::vector<std::string>{"sweep " + std::to_string(bottom) + " 1024", "check",
+                                      "sweep 1024 2048", "check", "sweep 2048 3072", "check",
+                                      "sweep 3072 4096", "check", "sweep 4096 4608"}));
   auto groups = std::make_unique<GroupArray>();
   copyOut(*work, *groups);
   EXPECT_EQ(groups->top, 7128);
