@@ -22,6 +22,7 @@ ST = b"\x1b\\"
 STYLE = b"\x1bP1$r2 q" + ST  # the cursor style: steady block
 DA1 = b"\x1b[?62;22c"
 ANSWERS = STYLE + DA1
+CURSOR_HIDDEN = b"\x1b[?25l"
 
 END_MARGIN = 0.5 * TIME_SCALE  # from what the end waits for to the exit
 SETTLE = 0.3 * TIME_SCALE      # for bytes still crossing the pty after the last write
@@ -123,8 +124,16 @@ class TheEndsWait(unittest.TestCase):
 
     def run_to_the_end(self, typed_at_the_end):
         run = play()
-        run.run([FIRST_PROMPT_SHOWN, Send(b"3\r"), repeat_shown(), Send(b"\r", last=True),
-                 Pause(0.1), Send(typed_at_the_end)])
+        run.play_steps([FIRST_PROMPT_SHOWN, Send(b"3\r"), repeat_shown()])
+        run.pump(0)
+        after_the_question = len(run.output)
+        run.send(b"\r")
+        # The line read, the cursor is hidden: the run is at its end.
+        run.until(lambda: CURSOR_HIDDEN in run.output[after_the_question:], "the end's wait")
+        run.sleep_until(time.monotonic() + 0.1)
+        run.send(typed_at_the_end)
+        run.until(lambda: run.exited_at is not None, "the end", t.SCREEN_DEADLINE + t.REPLY_LIMIT)
+        run.pump(0)
         return run
 
     def test_the_wait_ends_at_the_first_key(self):
@@ -173,8 +182,8 @@ class AStop(unittest.TestCase):
             run = play(command=["bash", "--norc", "--noprofile", "-c", script, t.PROGRAM,
                                 line_file])
             try:
-                run.play_steps([FIRST_PROMPT_SHOWN, Send(b"1"), typed_shown("1"), Send(b"\x1a"),
-                                Pause(0.3)])
+                # Ctrl+Z soon after the query, the answers 0.3 s later.
+                run.play_steps([At(0.05), Send(b"\x1a"), Pause(0.3)])
                 program = child_of(run.process.pid)
                 self.assertNotEqual(state(program), "T", "stopped before the answers came")
                 run.send(ANSWERS)
@@ -183,7 +192,9 @@ class AStop(unittest.TestCase):
                 run.until(lambda: os.path.exists(line_file) and raw(run.slave), "fg")
                 with open(line_file, "rb") as line:
                     self.assertEqual(line.read(), b"x")
-                run.until(lambda: run.screen().has_row(t.PROMPT_ROW + " 1"), "the screen again")
+                run.until(lambda: run.screen().has_row(t.PROMPT_ROW), "the screen again")
+                run.send(b"1")
+                run.until(lambda: typed_shown("1").test(run.screen()), "1 typed")
                 end_with_12(run)
                 self.assertEqual(run.process.returncode, 0, run.shown())
             finally:
