@@ -17,10 +17,13 @@ def open_pair(rows=25, columns=80):
     return master, slave
 
 
-def start(program, slave, environment, piped_input=False):
+def start(program, slave, environment, piped_input=False, command=None, output=None):
     """The program on the slave, with `environment` added to this one's; with
-    piped_input its standard input is a pipe (the Popen's stdin)."""
+    piped_input its standard input is a pipe (the Popen's stdin). `command`
+    runs instead of the program alone (a shell that starts it, say), and
+    `output` (a descriptor) is the standard output instead of the slave."""
     return subprocess.Popen(
-        [program], stdin=subprocess.PIPE if piped_input else slave, stdout=slave, stderr=slave,
+        command or [program], stdin=subprocess.PIPE if piped_input else slave,
+        stdout=slave if output is None else output, stderr=slave,
         env=dict(os.environ, **environment), start_new_session=True,
         preexec_fn=lambda: fcntl.ioctl(slave, termios.TIOCSCTTY, 0))

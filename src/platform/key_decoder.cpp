@@ -253,11 +253,7 @@ DecodeStep parseSs3(std::string_view s, std::size_t start, bool atDeadline) {
   }
   const std::size_t length = i + 1 - start;
   if (const auto key = letterKey(static_cast<char>(final))) return named(length, *key, modifier);
-  if (final == 'M') return {length, characterKey('\r')};
-  if (final >= 'j' && final <= 'y')
-    return {length, characterKey(final - 0x40)};  // keypad * + , - . / 0-9
-  if (final == 'X') return {length, characterKey('=')};
-  return {length, std::nullopt};
+  return {length, keypadKey(static_cast<char>(final))};
 }
 
 // A UTF-8 character: its code page 437 byte, or nothing when the page lacks
@@ -372,32 +368,9 @@ std::optional<DecodeStep> awaitedReply(std::string_view s, std::size_t start,
   return std::nullopt;
 }
 
-// A key string of the terminal type: it wins over any other meaning of its
-// bytes (ESC Tab is Shift+Tab on the Linux console, Alt+Tab elsewhere).
-std::optional<DecodeStep> entryKey(std::string_view s, std::size_t start, bool atDeadline,
-                                   const KeyDecoder::Setup& setup) {
-  if (setup.keys == nullptr) return std::nullopt;
-  const KeyStringMatch match = matchKeyString(*setup.keys, s, start);
-  switch (match.kind) {
-    case KeyStringMatch::Kind::none:
-      return std::nullopt;
-    case KeyStringMatch::Kind::prefix:
-      if (atDeadline) return std::nullopt;
-      return incomplete;
-    case KeyStringMatch::Kind::full:
-      return DecodeStep{match.length, match.key};
-  }
-  return std::nullopt;
-}
-
-DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
-                       const KeyDecoder::Setup& setup) {
-  if (start + 1 == s.size()) {
-    return atDeadline ? DecodeStep{1, characterKey(escByte), Tail::afterEscape} : incomplete;
-  }
-  if (const auto reply = awaitedReply(s, start, setup)) return *reply;
-  if (const auto key = entryKey(s, start, atDeadline, setup)) return *key;
-  const Charset* const charset = setup.charset;
+// The decoder's own reading of ESC and what follows it.
+DecodeStep parseSequence(std::string_view s, std::size_t start, bool atDeadline,
+                         const Charset* charset) {
   const std::uint8_t next = byteAt(s, start + 1);
   if (next == '[') return parseCsi(s, start, atDeadline);
   if (next == 'O') return parseSs3(s, start, atDeadline);
@@ -408,6 +381,46 @@ DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
   const DecodeStep character = parseCharacter(s, start + 1, atDeadline, charset);
   if (character.length == 0) return incomplete;
   return {1 + character.length, std::nullopt};  // Alt with a letter the PC has no code for
+}
+
+// Whether bytes that wait for the rest of the decoder's own sequence may
+// still become a key, an answer or a string: a CSI with a private marker or
+// an intermediate byte (rxvt's Shift+Del, ESC [ 3 $) is none of its keys.
+bool mayStillMean(std::string_view s, std::size_t start) {
+  if (byteAt(s, start + 1) != '[') return true;
+  for (std::size_t i = start + 2; i < s.size(); ++i) {
+    const std::uint8_t c = byteAt(s, i);
+    if (c == '[' && i == start + 2) return true;  // the Linux console's F1-F5
+    if ((c < '0' || c > '9') && c != ';') return false;
+  }
+  return true;
+}
+
+// The longest reading wins: the terminal type's key string, or the
+// decoder's own sequence where that is longer and means something (a key,
+// an answer, or a string, which is never typed). While a longer key string
+// or such a sequence may still come of the bytes, they wait, as for any
+// sequence. An own reading no longer than the key string loses to it (ESC
+// Tab is Shift+Tab on the Linux console, Alt+Tab elsewhere).
+DecodeStep longestOf(const KeyStringMatch& entry, const DecodeStep& own, std::string_view s,
+                     std::size_t start, bool atDeadline) {
+  if (entry.longer && !atDeadline) return incomplete;
+  if (entry.length == 0) return own;
+  const DecodeStep entryStep{entry.length, entry.key};
+  if (own.length == 0) return !atDeadline && mayStillMean(s, start) ? incomplete : entryStep;
+  const bool ownMeans = own.key || own.reply || isStringIntroducer(byteAt(s, start + 1));
+  return own.length > entry.length && ownMeans ? own : entryStep;
+}
+
+DecodeStep parseEscape(std::string_view s, std::size_t start, bool atDeadline,
+                       const KeyDecoder::Setup& setup) {
+  if (start + 1 == s.size()) {
+    return atDeadline ? DecodeStep{1, characterKey(escByte), Tail::afterEscape} : incomplete;
+  }
+  if (const auto reply = awaitedReply(s, start, setup)) return *reply;
+  const DecodeStep own = parseSequence(s, start, atDeadline, setup.charset);
+  if (setup.keys == nullptr) return own;
+  return longestOf(matchKeyString(*setup.keys, s, start), own, s, start, atDeadline);
 }
 
 DecodeStep parseAt(std::string_view s, std::size_t start, bool atDeadline,
@@ -467,13 +480,22 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, Time now) {
       pending_.push_back(static_cast<char>(escByte));
     }
   }
-  // The last byte waiting may be the first of a two-byte control in UTF-8.
-  const std::size_t unsettled = pending_.empty() ? 0 : pending_.size() - 1;
-  pending_.append(bytes);
-  toSevenBitControls(pending_, unsettled, setup_.charset);
+  take(bytes);
   lastByteAt_ = now;
   decode(keys, now, false);
   return keys;
+}
+
+void KeyDecoder::take(std::string_view bytes) {
+  // The last byte waiting may be the first of a two-byte control in UTF-8.
+  const std::size_t unsettled = pending_.empty() ? 0 : pending_.size() - 1;
+  const std::size_t from = pending_.size();
+  pending_.append(bytes);
+  // Typed before raw mode, each Enter became a line feed on its way in.
+  for (std::size_t i = from; i < pending_.size() && cookedLeft_ > 0; ++i, --cookedLeft_) {
+    if (pending_[i] == '\n') pending_[i] = '\r';
+  }
+  toSevenBitControls(pending_, unsettled, setup_.charset);
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
@@ -489,8 +511,52 @@ std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
 
 std::vector<KeyEvent> KeyDecoder::expire(Time now) {
   std::vector<KeyEvent> keys;
-  if (const auto due = deadline(); due && now >= *due) decode(keys, now, true);
+  // Settled as at the deadline, however late the call: the rest of a cut
+  // sequence is waited for from then on, and what was typed after that,
+  // while the reader was held (stopped, or the machine busy), is keys.
+  if (const auto due = deadline(); due && now >= *due) decode(keys, *due, true);
   return keys;
+}
+
+namespace {
+
+// An awaited answer at `at` while the answers are settled: whole, begun (a
+// last Esc, or in UTF-8 the first byte of an 8-bit control, may start one),
+// or none.
+ReplyMatch answerAt(std::string_view s, std::size_t at, const KeyDecoder::Setup& setup) {
+  if (!setup.awaited.any()) return {};
+  if (at + 1 == s.size()) {
+    const std::uint8_t c = byteAt(s, at);
+    const bool utf8 = setup.charset == nullptr || setup.charset->isUtf8();
+    if (c == escByte || (utf8 && c == 0xC2)) return {ReplyMatch::Kind::incomplete, 0, {}};
+  }
+  return matchAwaitedReply(s, at, setup.awaited);
+}
+
+}  // namespace
+
+void KeyDecoder::settle(std::string_view bytes, Settling& settling) {
+  take(bytes);
+  std::size_t i = 0;
+  while (i < pending_.size()) {
+    const ReplyMatch answer = answerAt(pending_, i, setup_);
+    if (answer.kind == ReplyMatch::Kind::incomplete) break;
+    if (answer.kind == ReplyMatch::Kind::complete) {
+      replies_.push_back(*answer.reply);
+      setup_.awaited.note(*answer.reply);
+      i += answer.length;
+      continue;
+    }
+    settling.over = true;
+    settling.typed.push_back(pending_[i++]);
+  }
+  pending_.erase(0, i);
+  if (!setup_.awaited.any()) settling.over = true;
+}
+
+void KeyDecoder::endSettling() {
+  pending_.clear();
+  tail_ = Tail::none;
 }
 
 std::vector<TerminalReply> KeyDecoder::takeReplies() {

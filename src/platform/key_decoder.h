@@ -37,16 +37,19 @@ class KeyDecoder {
 
   // What the decoder knows of the terminal: typed bytes above 127 are read
   // in `charset` (UTF-8 when null); `keys` are the terminal type's own key
-  // strings, which win over any other meaning of their bytes; `awaited` are
-  // the answers to the queries sent, whose bytes are read whatever the gaps
-  // in them. The charset and the keys must outlive the decoder.
+  // strings, read as their keys where no longer reading of the bytes can
+  // still come; `awaited` are the answers to the queries sent, whose bytes
+  // are read whatever the gaps in them; the first `cookedBytes` bytes were
+  // typed before raw mode, while the terminal turned each CR into LF (ICRNL).
+  // The charset and the keys must outlive the decoder.
   struct Setup {
     const Charset* charset = nullptr;
     const KeyStrings* keys = nullptr;
     AwaitedReplies awaited;
+    std::size_t cookedBytes = 0;
   };
   explicit KeyDecoder(const Charset* charset = nullptr) : KeyDecoder(Setup{charset, nullptr, {}}) {}
-  explicit KeyDecoder(Setup setup) : setup_(setup) {}
+  explicit KeyDecoder(Setup setup) : setup_(setup), cookedLeft_(setup.cookedBytes) {}
 
   std::vector<KeyEvent> feed(std::string_view bytes, Time now);
   // When bytes wait for the rest of a sequence: when they will stand alone.
@@ -58,6 +61,21 @@ class KeyDecoder {
   // The answers still awaited.
   AwaitedReplies awaited() const { return setup_.awaited; }
 
+  // At the end of the run and before a stop, while answers are still
+  // awaited: the bytes read then are answers, or typed for whoever reads the
+  // terminal next. From the first byte that can be no part of an answer on
+  // (or once none is awaited) they are `typed`, with any whole answer among
+  // them read and left out.
+  struct Settling {
+    bool over = false;
+    std::string typed;
+  };
+  // The bytes read meanwhile; none for those waiting already.
+  void settle(std::string_view bytes, Settling& settling);
+  // The wait is over: what still waits is the start of an answer, and goes.
+  // Keys are read afresh after it.
+  void endSettling();
+
   // What the bytes that come next may finish, though their start is gone.
   enum class Tail : std::uint8_t {
     none,
@@ -68,8 +86,10 @@ class KeyDecoder {
 
  private:
   void decode(std::vector<KeyEvent>& out, Time now, bool atDeadline);
+  void take(std::string_view bytes);
 
   Setup setup_;
+  std::size_t cookedLeft_ = 0;
   std::vector<TerminalReply> replies_;
   std::string pending_;
   Time lastByteAt_{};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,8 @@ class KeyReceiver {
 // wake pipe rouses it, decodes the bytes into keys and hands them on.
 class KeyReader {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // inputFd is the terminal that keys come from, or -1 to wait only for the
   // wake pipe; `setup` is what the decoder knows of that terminal.
   KeyReader(KeyReceiver& receiver, int inputFd, const WakePipe& pipe, KeyDecoder::Setup setup = {});
@@ -43,23 +46,40 @@ class KeyReader {
   void start();
   // Ends the thread and waits for it; no byte is read from the terminal after.
   void stop();
+  // Ends the thread as stop() does, once the answers still awaited are in,
+  // or `until` has passed, or a byte has come that can be no part of them:
+  // that byte and every one after it go back to the terminal's input, for
+  // the shell. Nothing of an answer goes back.
+  void finish(Clock::time_point until);
+  // The same wait on the reader thread itself, from a call of the receiver
+  // (before a stop); the keys are read afresh after it. False when the
+  // thread is to end meanwhile.
+  bool settleAnswers(Clock::time_point until);
 
  private:
   using Time = KeyDecoder::Time;
   void run();
-  // Reads what the terminal sent and delivers its keys; false once the
-  // terminal is gone.
-  bool readKeys(int input, KeyDecoder& decoder);
-  void deliver(const std::vector<KeyEvent>& events, KeyDecoder& decoder);
+  // Reads what the terminal sent into `bytes`; false once the terminal is
+  // gone (the receiver is told).
+  bool readInput(std::string& bytes);
+  // Reads what the terminal sent and delivers its keys.
+  void readKeys();
+  void deliver(const std::vector<KeyEvent>& events);
   // Since the thread started: the decoder's clock.
   Time elapsed() const;
 
   KeyReceiver& receiver_;
-  int inputFd_;
+  int input_;  // -1 once the terminal is gone
   const WakePipe& pipe_;
-  KeyDecoder::Setup setup_;
-  std::chrono::steady_clock::time_point origin_{};
+  KeyDecoder decoder_;  // the reader thread's alone once started
+  Clock::time_point origin_{};
   std::atomic<bool> quit_{false};
+  // finish(): the time is written before the flag is set.
+  std::atomic<bool> finishing_{false};
+  Clock::time_point finishUntil_{};
+  // A wake-up that came while the answers were settled, for the receiver
+  // once the wait is over.
+  bool wokenMeanwhile_ = false;
   std::thread thread_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +17,20 @@ struct KeyString {
 };
 using KeyStrings = std::vector<KeyString>;
 
+// Adds an entry's string as the key it stands for, when it can be one: a
+// sequence (ESC and at least one byte more) that is neither a bare
+// introducer (ESC [, ESC O and the string introducers only start what
+// follows them) nor a code of the DEC application keypad (ESC O p is the
+// keypad's 0 whichever capability holds it). The first of two strings with
+// the same bytes wins.
+void addKeyString(KeyStrings& keys, std::string bytes, KeyEvent key);
+
 // How the bytes at `start` stand to the key strings: the longest one they
-// begin with, or none while they are still the start of one.
+// begin with, if any, and whether they are still the start of a longer one.
 struct KeyStringMatch {
-  enum class Kind : std::uint8_t { none, prefix, full };
-  Kind kind = Kind::none;
-  std::size_t length = 0;
+  std::size_t length = 0;  // 0: they begin with none
   KeyEvent key{};
+  bool longer = false;
 };
 KeyStringMatch matchKeyString(const KeyStrings& keys, std::string_view bytes, std::size_t start);
 

@@ -59,4 +59,11 @@ KeyEvent namedKeyEvent(NamedKey key, int modifierParameter) {
   return extendedKey(code, modifiers);
 }
 
+std::optional<KeyEvent> keypadKey(char final) {
+  if (final == 'M') return characterKey('\r');
+  if (final == 'X') return characterKey('=');
+  if (final >= 'j' && final <= 'y') return characterKey(static_cast<std::uint8_t>(final - 0x40));
+  return std::nullopt;
+}
+
 }  // namespace fattoriale

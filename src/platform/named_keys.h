@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/key_event.h"
 
@@ -31,5 +32,10 @@ constexpr NamedKey functionKey(int number) {
 // 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta), 1 or less for none. The PC keyboard
 // gives Alt precedence, then Ctrl, then Shift, in its scan codes.
 KeyEvent namedKeyEvent(NamedKey key, int modifierParameter);
+
+// The application keypad of DEC terminals, ESC O and one byte: M is Enter,
+// X the equals sign, j to y the keys * + , - . / and 0 to 9. Each is the key
+// its symbol shows, whichever terminal sends it; nothing for any other byte.
+std::optional<KeyEvent> keypadKey(char final);
 
 }  // namespace fattoriale

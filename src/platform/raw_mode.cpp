@@ -1,6 +1,7 @@
 #include "platform/raw_mode.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fattoriale {
@@ -18,6 +19,12 @@ bool RawMode::enter(int fd, bool plainLines) {
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
   reenter();
+  // Right after the switch: what is queued now came before it.
+  int queued = 0;
+  const bool crBecameLf = (saved_.c_iflag & ICRNL) != 0 && (saved_.c_iflag & IGNCR) == 0;
+  if (crBecameLf && ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0) {
+    cookedTypeAhead_ = static_cast<std::size_t>(queued);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -31,9 +32,14 @@ class RawMode {
   // The byte that suspended the job in the settings found at start (Ctrl+Z
   // as a rule), when they had one.
   std::optional<std::uint8_t> suspendByte() const;
+  // How many bytes were queued already when raw mode came, typed while the
+  // settings found turned each CR into LF (ICRNL, as a shell leaves them):
+  // their line feeds are the Enter typed. 0 when those settings kept CR.
+  std::size_t cookedTypeAhead() const { return cookedTypeAhead_; }
 
  private:
   int fd_ = -1;
+  std::size_t cookedTypeAhead_ = 0;
   termios saved_{};
   termios raw_{};
   std::atomic<bool> on_{false};

@@ -93,18 +93,19 @@ std::unique_ptr<TerminalDrawing> Terminal::drawing(bool lineMode, bool asksCurso
                                          asksCursorStyle ? &replies_ : nullptr);
 }
 
-// After the start, which asks the query if any.
+// After the start, which asks the query if any, and raw mode.
 KeyDecoder::Setup Terminal::keyboardSetup() const {
-  KeyDecoder::Setup setup{&charset_, &entry_.keys, {}};
+  KeyDecoder::Setup setup{&charset_, &entry_.keys, {}, rawMode_->cookedTypeAhead()};
   if (replies_.asked()) setup.awaited = {true, true};
   return setup;
 }
 
 void Terminal::receiveKey(const KeyEvent& typed) {
   const KeyEvent key = lineMode_ ? withoutCursorMoves(typed) : typed;
-  // The suspend key stops the job, as the terminal itself would have.
+  // The suspend key stops the job, as the terminal itself would have, once
+  // the answers still awaited are in: none is left for the shell.
   if (key == suspendKey_) {
-    hooks_->handBackForStop(true);
+    if (reader_->settleAnswers(replies_.until())) hooks_->handBackForStop(true);
     return;
   }
   const bool passes = handleKeyEvent(requests_.keyboard, key);
@@ -140,18 +141,25 @@ void Terminal::present(const Screen& screen, ScrolledRows scrolled, PresentReaso
 void Terminal::handBack() {
   streams_.flush();
   if (!presenter_) return;
-  // While the reader still takes them; a run that must end at once (a
-  // termination signal, a terminal gone, lost output) waits for nothing.
-  const bool endsAtOnce = requests_.terminateSignal.load() != 0 || requests_.outputLost.load() ||
-                          presenter_->screenLost();
-  if (!endsAtOnce) replies_.await();
-  if (reader_) reader_->stop();  // the shell's type-ahead is not ours to read
+  // The reader takes the answers still awaited, and gives back what is typed
+  // meanwhile. A run that must end at once (a termination signal, a terminal
+  // gone) waits for nothing; one whose output is lost still has its terminal,
+  // where the answers come.
+  const bool endsAtOnce = requests_.terminateSignal.load() != 0 || presenter_->screenLost();
+  // Then the shell's type-ahead is not ours to read.
+  if (reader_ && endsAtOnce) {
+    reader_->stop();
+  } else if (reader_) {
+    reader_->finish(replies_.until());
+  }
   hooks_->handBack();
 }
 
 void Terminal::afterWake() {
   SignalNotes& notes = signalNotes();
-  if (notes.stopRequested.exchange(false)) hooks_->handBackForStop(false);
+  if (notes.stopRequested.exchange(false) && reader_->settleAnswers(replies_.until())) {
+    hooks_->handBackForStop(false);
+  }
   if (notes.continued.exchange(false)) hooks_->comeBackAfterStop();
   if (notes.resized.exchange(false)) presenter_->redrawForNewSize();
   keys_.wake();  // the main thread looks at the requests a signal may have set

@@ -77,7 +77,9 @@ constexpr std::array<std::pair<const char*, int>, 5> modifierSuffixes{{
 // and Shift kf37-kf48, with Alt kf49-kf60, as xterm-like entries number them.
 constexpr std::array<int, 5> functionKeyModifiers{1, 2, 5, 6, 3};
 
-// The application keypad's keys type what they show.
+// The keypad's Enter, corners and middle, by their places on the PC keypad.
+// An entry that gives them as DEC keypad codes (vt100's ka1 is its own 1)
+// changes nothing: those codes keep the keys their symbols show.
 constexpr std::array<std::pair<const char*, char>, 6> keypadKeys{{
     {"kent", '\r'},
     {"ka1", '7'},
@@ -87,16 +89,8 @@ constexpr std::array<std::pair<const char*, char>, 6> keypadKeys{{
     {"kc3", '3'},
 }};
 
-// A key string this program reads as a key: a sequence (a control such as
-// ESC and at least one byte more); the first of two capabilities with the
-// same bytes wins.
 void add(KeyStrings& keys, const std::string& value, KeyEvent key) {
-  const std::string bytes = sevenBitKeyString(withoutPadding(value));
-  if (bytes.size() < 2 || bytes.front() != '\x1b') return;
-  for (const KeyString& known : keys) {
-    if (known.bytes == bytes) return;
-  }
-  keys.push_back({bytes, key});
+  addKeyString(keys, sevenBitKeyString(withoutPadding(value)), key);
 }
 
 KeyStrings keyStringsOfEntry() {

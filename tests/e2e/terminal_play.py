@@ -173,19 +173,32 @@ def readable(fd, timeout):
     return bool(watch.poll(timeout * 1000))
 
 
-class Play:
-    """One run of the program, with its own pseudo-terminal of 80x25."""
+def queued(fd):
+    """How many bytes the terminal's input queue holds for a reader (in
+    canonical mode, those of whole lines)."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0)))[0]
 
-    def __init__(self, environment: dict, encoding: str):
+
+class Play:
+    """One run of the program, with its own pseudo-terminal of 80x25.
+    `typed_before` is typed on the terminal (in the cooked mode a shell
+    leaves it in) before the program starts; `command` and `output` are
+    those of pseudo_terminal.start."""
+
+    def __init__(self, environment: dict, encoding: str, typed_before=b"", command=None,
+                 output=None):
         self.encoding = encoding
         self.output = bytearray()
         self.process = None
         self.master, self.slave = pseudo_terminal.open_pair(ROWS, COLUMNS)
         try:
             self.settings_before = termios.tcgetattr(self.slave)
+            if typed_before:
+                self.type_before_start(typed_before)
             self.started_at = time.monotonic()
             self.process = pseudo_terminal.start(PROGRAM, self.slave,
-                                                 dict({"TERM": "xterm-256color"}, **environment))
+                                                 dict({"TERM": "xterm-256color"}, **environment),
+                                                 command=command, output=output)
         except BaseException:
             self.close()
             raise
@@ -196,6 +209,18 @@ class Play:
         self.answers_offset = 0       # how much output had come by then
         self.last_enter_at = None
         self.last_write_at = None
+
+    def type_before_start(self, data):
+        """Types whole lines and waits until the terminal has taken them in
+        (its echo read), so that all of them passed its cooked mode."""
+        self.send(data)
+        deadline = time.monotonic() + SCREEN_DEADLINE
+        while queued(self.slave) < len(data):
+            if time.monotonic() > deadline:
+                raise Failed("the terminal took in %d of the %d bytes typed"
+                             % (queued(self.slave), len(data)))
+            if readable(self.master, 0.01):
+                self.output += os.read(self.master, 65536)
 
     # Reading.
 
@@ -265,6 +290,12 @@ class Play:
 
     def run(self, steps):
         """Waits for the query, then runs the steps, then waits for the end."""
+        self.play_steps(steps)
+        self.until(lambda: self.exited_at is not None, "the end", SCREEN_DEADLINE + REPLY_LIMIT)
+        self.pump(0)
+
+    def play_steps(self, steps):
+        """Waits for the query, then runs the steps."""
         self.until(lambda: self.query_at is not None, "the query")
         for step in steps:
             if isinstance(step, Wait):
@@ -281,8 +312,6 @@ class Play:
                     self.answers_offset = len(self.output)
                 if step.last:
                     self.last_enter_at = time.monotonic()
-        self.until(lambda: self.exited_at is not None, "the end", SCREEN_DEADLINE + REPLY_LIMIT)
-        self.pump(0)
 
     def left_in_input(self, settle):
         """What the terminal's input queue holds for the shell once the
@@ -297,8 +326,7 @@ class Play:
         termios.tcsetattr(self.slave, termios.TCSANOW, settings)
         wait = self.last_write_at + settle - time.monotonic() if self.last_write_at else 0
         readable(self.slave, max(0.0, wait))
-        count = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD,
-                                               struct.pack("i", 0)))[0]
+        count = queued(self.slave)
         left = b""
         while count > 0 and len(left) < count:
             chunk = os.read(self.slave, count - len(left))

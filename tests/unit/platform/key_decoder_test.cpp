@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/charset.h"
@@ -357,8 +358,8 @@ struct Piece {
   std::string bytes;
 };
 
-std::vector<KeyEvent> decodeTimed(const std::vector<Piece>& pieces) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> decodeTimed(const std::vector<Piece>& pieces, KeyDecoder::Setup setup = {}) {
+  KeyDecoder decoder(setup);
   std::vector<KeyEvent> keys;
   const auto take = [&keys](const std::vector<KeyEvent>& more) {
     keys.insert(keys.end(), more.begin(), more.end());
@@ -678,6 +679,177 @@ TEST(KeyDecoder, EightBitControlsReadAsTheirSevenBitForms) {
                          "B",
                          milliseconds(5)),
             std::vector<KeyEvent>{ext(80)});
+}
+
+// A reader held past a deadline (stopped, or the machine busy) settles what
+// waited as at that deadline: the rest of a cut sequence is waited for from
+// then on, not from the late call, and what is typed after it is keys.
+TEST(KeyDecoder, ACutSequenceIsWaitedForFromItsDeadlineHoweverLateTheCall) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1b[", milliseconds(0)).empty());
+  EXPECT_TRUE(decoder.expire(milliseconds(2000)).empty());  // due at 500
+  EXPECT_EQ(decoder.feed("12\r", milliseconds(2100)),
+            (std::vector<KeyEvent>{ch('1'), ch('2'), ch(13)}));
+
+  // The same with the late bytes coming before any call at all.
+  KeyDecoder unwoken;
+  EXPECT_TRUE(unwoken.feed("\x1b[", milliseconds(0)).empty());
+  EXPECT_EQ(unwoken.feed("12", milliseconds(2000)), (std::vector<KeyEvent>{ch('1'), ch('2')}));
+
+  // Within the wait after the deadline the rest is still no text.
+  KeyDecoder inTime;
+  EXPECT_TRUE(inTime.feed("\x1b[", milliseconds(0)).empty());
+  EXPECT_TRUE(inTime.expire(milliseconds(700)).empty());
+  EXPECT_EQ(inTime.feed("5A", milliseconds(900)), std::vector<KeyEvent>{});
+  EXPECT_EQ(inTime.feed("x", milliseconds(950)), std::vector<KeyEvent>{ch('x')});
+}
+
+// Bytes queued before raw mode passed the terminal's cooked mode, which made
+// each Enter a line feed: those are Enter again; a line feed after them is
+// Ctrl+J, as typed in raw mode.
+TEST(KeyDecoder, LineFeedsTypedBeforeRawModeAreTheEnterTyped) {
+  KeyDecoder::Setup setup;
+  setup.cookedBytes = 4;
+  KeyDecoder decoder(setup);
+  EXPECT_EQ(decoder.feed("25\n", milliseconds(0)),
+            (std::vector<KeyEvent>{ch('2'), ch('5'), ch(13)}));
+  EXPECT_EQ(decoder.feed("\n\n", milliseconds(1)), (std::vector<KeyEvent>{ch(13), ch(10, ctrl)}));
+  EXPECT_EQ(decoder.feed("\n", milliseconds(2)), std::vector<KeyEvent>{ch(10, ctrl)});
+}
+
+// An entry's key strings as the terminal database gives them.
+KeyStrings entryOf(const std::vector<std::pair<std::string, KeyEvent>>& strings) {
+  KeyStrings keys;
+  for (const auto& [bytes, key] : strings) addKeyString(keys, bytes, key);
+  return keys;
+}
+
+// The longest reading wins: a key string that is the start of a longer
+// sequence or key string waits, as any sequence does, for what follows.
+TEST(KeyDecoder, AnEntrysKeyStringIsTakenWhenNoLongerReadingCanStillCome) {
+  const KeyStrings keys = entryOf({
+      {"\x1b[9", ext(scan::del)},  // the start of Ctrl+Up's ESC [ 1 ; 5 A and the like
+      {"\x1b[1", ext(scan::home)},
+      {"\x1b[2$", ext(scan::insert, shift)},  // no own sequence can grow out of it
+      {"\x1bv", ext(scan::pageUp)},
+      {"\x1bv\r", ext(scan::f1 + 6)},  // a longer key string of the same entry
+      {"\x1b\t", ext(scan::shiftTab, shift)},
+      {"\x1b[c", ext(scan::right, shift)},  // as long as an own sequence: the entry's
+  });
+  const KeyDecoder::Setup setup{nullptr, &keys, {}};
+  const TimedCase cases[] = {
+      {"a longer own key", {{0, "\x1b[1;5C"}}, {ext(116, ctrl)}},
+      {"a longer own key in pieces", {{0, "\x1b[1"}, {200, ";5"}, {400, "C"}}, {ext(116, ctrl)}},
+      {"the key string alone, once nothing follows", {{0, "\x1b[9"}}, {ext(scan::del)}},
+      {"the key string, then a letter", {{0, "\x1b[9"}, {100, "x"}}, {ext(scan::del), ch('x')}},
+      {"the key string and a letter in one read", {{0, "\x1b[9x"}}, {ext(scan::del), ch('x')}},
+      {"no own sequence can grow: taken at once, then a letter",
+       {{0, "\x1b[2$"}, {10, "a"}},
+       {ext(scan::insert, shift), ch('a')}},
+      {"the shorter of two key strings", {{0, "\x1bv"}}, {ext(scan::pageUp)}},
+      {"the longer of two key strings", {{0, "\x1bv"}, {100, "\r"}}, {ext(scan::f1 + 6)}},
+      {"an own reading shorter than the key string", {{0, "\x1b\t"}}, {ext(scan::shiftTab, shift)}},
+      {"an own reading as long as the key string", {{0, "\x1b[c"}}, {ext(scan::right, shift)}},
+      {"a string is never typed",
+       {{0, "\x1b[1"}, {1, "\x1bP1$r2 q\x1b\\x"}},
+       {ext(scan::home), ch('x')}},
+  };
+  for (const TimedCase& c : cases) {
+    EXPECT_EQ(describe(decodeTimed(c.pieces, setup)), describe(c.keys)) << c.name;
+  }
+}
+
+// What can be no key string: a bare introducer, which only starts a sequence
+// or a string, and a code of the DEC keypad, which keeps its own key.
+TEST(KeyDecoder, IntroducersAndKeypadCodesAreNoKeyStrings) {
+  const KeyStrings keys = entryOf({
+      {"\x1b[", ch('\r')},
+      {"\x1bO", ext(scan::shiftTab, shift)},
+      {"\x1bP", ext(scan::f1)},
+      {"\x1bX", ext(scan::f1)},
+      {"\x1b^", ext(scan::f1)},
+      {"\x1b]", ext(scan::f1)},
+      {"\x1b_", ext(scan::f1)},
+      {"\x1bOq", ch('7')},
+      {"\x1bOt", ext(scan::f1 + 4)},
+      {"\x1bOM", ext(scan::f1 + 12)},
+      {"\x1b", ext(scan::f1)},
+      {"x", ext(scan::f1)},
+  });
+  EXPECT_TRUE(keys.empty());
+  KeyStrings twice = entryOf({{"\x1bOP", ext(scan::f1)}, {"\x1bOP", ext(scan::f1 + 1)}});
+  ASSERT_EQ(twice.size(), 1U);
+  EXPECT_EQ(twice[0].key, ext(scan::f1));  // the first of two with the same bytes
+}
+
+// From the end of the run (or a stop) while answers are awaited: the bytes
+// from the first one that can be no part of an answer on are typed for the
+// shell, with whole answers among them left out; nothing else is typed.
+TEST(KeyDecoder, SettlingTheAnswersKeepsWhatIsTypedForTheShell) {
+  using Kind = TerminalReply::Kind;
+  const std::string style = "\x1bP1$r2 q\x1b\\";
+  const std::string attributes = "\x1b[?62;22c";
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+    bool over;
+    std::string typed;
+    std::vector<TerminalReply> replies;
+  } cases[] = {
+      {"both answers",
+       {style + attributes},
+       true,
+       "",
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+      {"both answers in pieces",
+       {"\x1bP1", "$r2 q\x1b", "\\\x1b", "[?62", ";22c"},
+       true,
+       "",
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+      {"keys after the last answer",
+       {style + attributes + "ls\r"},
+       true,
+       "ls\r",
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+      {"keys before the answers", {"ls", "\r" + style}, true, "ls\r", {{Kind::cursorStyle, 2}}},
+      {"keys between the answers",
+       {style + "l", "s" + attributes + "\r"},
+       true,
+       "ls\r",
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+      {"an Up key: no answer", {"\x1b[", "A"}, true, "\x1b[A", {}},
+      {"an answer begun", {style + "\x1b[?6"}, false, "", {{Kind::cursorStyle, 2}}},
+      {"an Esc last", {"x\x1b"}, true, "x", {}},
+      {"8-bit answers in UTF-8",
+       {"\xc2",
+        "\x90"
+        "1$r2 q\xc2\x9c\xc2\x9b?1;2c"},
+       true,
+       "",
+       {{Kind::cursorStyle, 2}, {Kind::deviceAttributes}}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder({nullptr, nullptr, {true, true}});
+    KeyDecoder::Settling settling;
+    for (const std::string& bytes : c.reads) decoder.settle(bytes, settling);
+    decoder.endSettling();
+    EXPECT_EQ(settling.over, c.over) << c.name;
+    EXPECT_EQ(settling.typed, c.typed) << c.name;
+    EXPECT_EQ(decoder.takeReplies(), c.replies) << c.name;
+    // Keys are read afresh after it.
+    EXPECT_EQ(decoder.feed("5", milliseconds(0)), std::vector<KeyEvent>{ch('5')}) << c.name;
+  }
+
+  // The bytes that waited already take part: an Esc typed just before may
+  // start an answer, and here starts none.
+  KeyDecoder decoder({nullptr, nullptr, {false, true}});
+  EXPECT_TRUE(decoder.feed("\x1b", milliseconds(0)).empty());
+  KeyDecoder::Settling settling;
+  decoder.settle({}, settling);
+  EXPECT_FALSE(settling.over);
+  decoder.settle("\x1b[?1;2c", settling);
+  EXPECT_TRUE(settling.over);
+  EXPECT_EQ(settling.typed, "\x1b");
 }
 
 }  // namespace

@@ -134,5 +134,62 @@ TEST(KeyReader, RepliesAreHandedOnApartFromTheKeys) {
   EXPECT_EQ(receiver.replies, expected);
 }
 
+// The end's wait for the answers still awaited, in a thread of its own here:
+// finish() returns once the reader thread has ended.
+struct Finishing {
+  Finishing(KeyReader& reader, KeyReader::Clock::duration limit)
+      : thread([&reader, limit, this] {
+          reader.finish(KeyReader::Clock::now() + limit);
+          done = true;
+        }) {}
+  ~Finishing() {
+    if (thread.joinable()) thread.join();
+  }
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
+const KeyDecoder::Setup awaitingBoth{nullptr, nullptr, {true, true}};
+
+TEST(KeyReader, TheEndWaitsForTheAnswersUntilAByteComesThatIsNoneOfThem) {
+  KeyboardPipe keyboard;
+  WakePipe wake;
+  Receiver receiver;
+  KeyReader reader(receiver, keyboard.ends[0], wake, awaitingBoth);
+  reader.start();
+  keyboard.send("\x1bP1$r2 q\x1b\\");
+  Finishing finishing(reader, 60s);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(finishing.done.load());  // DA1 is still to come
+  keyboard.send("\x1b[?62");            // begun
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(finishing.done.load());
+  keyboard.send(";22cx");  // the answer whole, then a key
+  EXPECT_TRUE(becomes([&] { return finishing.done.load(); }));
+  EXPECT_TRUE(receiver.keys.empty());  // for the shell, not for the program
+  std::lock_guard lock(receiver.mutex);
+  const std::vector<TerminalReply> expected = {{TerminalReply::Kind::cursorStyle, 2},
+                                               {TerminalReply::Kind::deviceAttributes, 0}};
+  EXPECT_EQ(receiver.replies, expected);
+}
+
+TEST(KeyReader, TheEndEndsAtOnceWithNothingAwaitedAndAtItsLimitWithNothingComing) {
+  for (const bool awaited : {false, true}) {
+    KeyboardPipe keyboard;
+    WakePipe wake;
+    Receiver receiver;
+    KeyReader reader(receiver, keyboard.ends[0], wake,
+                     awaited ? awaitingBoth : KeyDecoder::Setup{});
+    reader.start();
+    const auto before = KeyReader::Clock::now();
+    { Finishing finishing(reader, awaited ? 300ms : 60s); }
+    const auto waited = KeyReader::Clock::now() - before;
+    EXPECT_LT(waited, 30s) << awaited;
+    if (awaited) {
+      EXPECT_GE(waited, 300ms);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fattoriale

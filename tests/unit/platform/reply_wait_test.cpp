@@ -10,13 +10,14 @@ using Kind = TerminalReply::Kind;
 TEST(ReplyWait, WithNothingAskedWaitsForNothingAndTakesNoAnswer) {
   ReplyWait replies;
   replies.note({Kind::cursorStyle, 4});
-  replies.await();  // at once
   EXPECT_FALSE(replies.asked());
+  EXPECT_LE(replies.until(), ReplyWait::Clock::now());  // a wait ends at once
   EXPECT_EQ(replies.cursorStyle(), 0);
 }
 
-// The device attributes come last: once they are in, nothing more is awaited.
-TEST(ReplyWait, TakesTheStyleAnsweredAndEndsTheWaitAtTheLastAnswer) {
+// The wait ends 2 s after the query at the latest; the style answered is the
+// one handed back.
+TEST(ReplyWait, TakesTheStyleAnsweredAndWaitsUntilTwoSecondsAfterTheQuery) {
   const struct {
     const char* name;
     TerminalReply first;
@@ -27,11 +28,14 @@ TEST(ReplyWait, TakesTheStyleAnsweredAndEndsTheWaitAtTheLastAnswer) {
   };
   for (const auto& c : cases) {
     ReplyWait replies;
+    const auto before = ReplyWait::Clock::now();
     replies.noteAsked();
+    const auto after = ReplyWait::Clock::now();
     replies.note(c.first);
     replies.note({Kind::deviceAttributes, 0});
-    replies.await();  // returns: the answers are in
     EXPECT_TRUE(replies.asked()) << c.name;
+    EXPECT_GE(replies.until(), before + ReplyWait::longest) << c.name;
+    EXPECT_LE(replies.until(), after + ReplyWait::longest) << c.name;
     EXPECT_EQ(replies.cursorStyle(), c.style) << c.name;
   }
 }

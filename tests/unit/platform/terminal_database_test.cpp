@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -92,6 +94,26 @@ const std::vector<Expected> expectedKeys = {
     {"kc3", characterKey('3')},
 };
 
+// The codes of the DEC application keypad, which type what their keys show
+// whichever capability of an entry holds them.
+const std::vector<std::pair<std::string, KeyEvent>> keypadCodes = {
+    {"\x1bOM", characterKey('\r')}, {"\x1bOX", characterKey('=')}, {"\x1bOj", characterKey('*')},
+    {"\x1bOk", characterKey('+')},  {"\x1bOl", characterKey(',')}, {"\x1bOm", characterKey('-')},
+    {"\x1bOn", characterKey('.')},  {"\x1bOo", characterKey('/')}, {"\x1bOp", characterKey('0')},
+    {"\x1bOq", characterKey('1')},  {"\x1bOr", characterKey('2')}, {"\x1bOs", characterKey('3')},
+    {"\x1bOt", characterKey('4')},  {"\x1bOu", characterKey('5')}, {"\x1bOv", characterKey('6')},
+    {"\x1bOw", characterKey('7')},  {"\x1bOx", characterKey('8')}, {"\x1bOy", characterKey('9')},
+};
+
+// The key the bytes of a capability stand for: the keypad's own where they
+// are one of its codes.
+KeyEvent keyOf(const std::string& bytes, KeyEvent named) {
+  for (const auto& [code, key] : keypadCodes) {
+    if (code == bytes) return key;
+  }
+  return named;
+}
+
 // The capability's bytes, read here apart from the program's reading.
 std::string capabilityOf(const char* type, const char* name) {
   int status = 0;
@@ -123,7 +145,7 @@ TEST(TerminalDatabase, EveryKeyOfEveryEntryDecodesAsItsKeyAndTypesNothingElse) {
       if (std::find(seen.begin(), seen.end(), bytes) != seen.end()) continue;
       seen.push_back(bytes);
       ++keysTried;
-      EXPECT_EQ(decoded(*entry, bytes), std::vector<KeyEvent>{expected.key})
+      EXPECT_EQ(decoded(*entry, bytes), std::vector<KeyEvent>{keyOf(bytes, expected.key)})
           << type << " " << expected.capability;
     }
     EXPECT_GE(keysTried, 10) << type;  // the cursor and editing keys at least
@@ -145,6 +167,39 @@ TEST(TerminalDatabase, TheEntryInForceWinsOverTheUsualMeaning) {
   EXPECT_EQ(decoded(TerminalEntry{}, "\x1b[c"), std::vector<KeyEvent>{});
   // Keys the entry does not name still decode as they always did.
   EXPECT_EQ(decoded(*linux, "\x1b[1;5C"), std::vector<KeyEvent>{extendedKey(116, ctrl)});
+}
+
+// Wherever an entry puts the DEC keypad's codes (vt100's ka1 is its 1, its
+// kf5 to kf10 are keypad keys too), they type what the keys show.
+TEST(TerminalDatabase, TheKeypadTypesWhatItsKeysShowUnderEveryEntry) {
+  std::string keypad;
+  std::vector<KeyEvent> shown;
+  for (const auto& [code, key] : keypadCodes) {
+    keypad += code;
+    shown.push_back(key);
+  }
+  for (const char* type : {"vt100", "vt220", "putty-256color", "xterm-256color"}) {
+    const std::optional<TerminalEntry> entry = readTerminalEntry(type);
+    ASSERT_TRUE(entry) << type << " is not in the terminal database";
+    EXPECT_EQ(decoded(*entry, keypad), shown) << type;
+  }
+}
+
+// A key string that is only the start of longer sequences is none: att4418's
+// keypad Enter is ESC [, which would cut every cursor key short, and vt52's
+// F1 is ESC P, which starts every DCS string. The entries' other keys stay.
+TEST(TerminalDatabase, AnIntroducerAloneIsNoKeyString) {
+  const auto att4418 = readTerminalEntry("att4418");
+  ASSERT_TRUE(att4418);
+  EXPECT_EQ(decoded(*att4418, "\x1b[A"), std::vector<KeyEvent>{extendedKey(scan::up)});
+  EXPECT_EQ(decoded(*att4418, "\x1b[h"), std::vector<KeyEvent>{extendedKey(59)});  // its F1
+  for (const char* type : {"vt52", "xterm-vt52"}) {
+    const auto vt52 = readTerminalEntry(type);
+    ASSERT_TRUE(vt52) << type;
+    EXPECT_EQ(decoded(*vt52, "\x1bP1$r2 q\x1b\\x"), std::vector<KeyEvent>{characterKey('x')})
+        << type;
+    EXPECT_EQ(decoded(*vt52, "\x1bQ"), std::vector<KeyEvent>{extendedKey(60)}) << type;  // F2
+  }
 }
 
 TEST(TerminalDatabase, ModesAsTheEntriesGiveThem) {
