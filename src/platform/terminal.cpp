@@ -58,12 +58,14 @@ void Terminal::takeTerminal() {
   charset_ = Charset::ofLocale();
   drawFd_ = openTerminalForDrawing(streams_.outputIsTerminal(), ownsDrawFd_);
   const char* const term = std::getenv("TERM");
-  lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
-  // A type the terminal database does not know gets the program's own set.
-  if (!lineMode_) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  // A type the terminal database does not know gets the program's own set;
+  // one that cannot hold the screen, like no type at all, gets lines.
+  const bool namesAType = !cannotMoveCursor(term);
+  if (namesAType) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  lineMode_ = drawFd_ >= 0 && (!namesAType || entry_.linesOnly);
   // The answer comes among the keys: only a terminal the keys come from can give it.
-  const bool asksCursorStyle =
-      drawFd_ >= 0 && inputIsTerminal && !lineMode_ && entry_.modes.cursorStyle;
+  const bool asksCursorStyle = drawFd_ >= 0 && inputIsTerminal && !lineMode_ &&
+                               entry_.modes.cursorStyle.form != ParameterString::Form::none;
   presenter_.emplace(drawFd_, drawing(lineMode_, asksCursorStyle), endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +52,7 @@ namespace fattoriale::codes {
 // take back a typed character, and BEL.
 inline constexpr std::string_view clearDisplay = "\x1b[H\x1b[2J";
 inline constexpr std::string_view carriageReturn = "\r";
+inline constexpr std::string_view lineFeed = "\n";
 inline constexpr std::string_view carriageReturnLineFeed = "\r\n";
 inline constexpr std::string_view eraseToEndOfRow = "\x1b[K";
 inline constexpr std::string_view resetScrollRegion = "\x1b[r";
@@ -65,6 +64,8 @@ inline constexpr std::string_view underlineCursor = "\x1b[4 q";
 inline constexpr std::string_view blockCursor = "\x1b[2 q";
 inline constexpr std::string_view askCursorStyle = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view askDeviceAttributes = "\x1b[c";
+inline constexpr std::string_view keypadApplication = "\x1b=";
+inline constexpr std::string_view keypadNumeric = "\x1b>";
 inline constexpr std::string_view bell = "\a";
 inline constexpr std::string_view eraseTypedCharacter = "\b \b";
 
@@ -106,42 +107,50 @@ void appendCursorStyle(Bytes& out, int style) {
   out.append(" q");
 }
 
-// What the terminal is handed back with: whole-screen scrolling and wrap on,
-// then the cursor style found at start (where the type has styles), the
-// cursor shown (where it can hide it), the keypad as it was, and the cursor
-// at the start of `row`. A row below the terminal's last is reached by
-// scrolling it up, so that whatever follows starts on a row of its own.
+// What the terminal is handed back with, in this order: whole-screen
+// scrolling and wrap on, then the cursor style found at start (where the
+// type has styles), the cursor shown (where it can hide it), the keypad as
+// it was, and the cursor at the start of the exit row. A row below the
+// terminal's last is reached from the start of the last by `scrolls` line
+// feeds, so that whatever follows starts on a row of its own. Each field is
+// a whole sequence, empty where the terminal takes none.
 struct HandBack {
-  int row = 1;
-  int height = 25;
-  std::optional<int> cursorStyle;
-  bool showCursor = false;
+  std::string_view wholeScreen;
+  std::string_view wrapOn;
+  std::string_view cursorStyle;
+  std::string_view showCursor;
   std::string_view keypadOff;
+  std::string_view rowStart;
+  std::string_view lineFeed;
+  int scrolls = 0;
 };
 
 // The one writer of the hand-back's bytes, for the normal end and the crash.
 template <typename Bytes>
 void appendHandBack(Bytes& out, const HandBack& handBack) {
-  out.append(resetScrollRegion);
-  out.append(wrapOn);
-  if (handBack.cursorStyle) appendCursorStyle(out, *handBack.cursorStyle);
-  if (handBack.showCursor) out.append(showCursor);
+  out.append(handBack.wholeScreen);
+  out.append(handBack.wrapOn);
+  out.append(handBack.cursorStyle);
+  out.append(handBack.showCursor);
   out.append(handBack.keypadOff);
-  appendCursorPosition(out, std::min(handBack.row, handBack.height), 1);
-  for (int r = handBack.row; r > handBack.height; --r) out.append(carriageReturnLineFeed);
+  out.append(handBack.rowStart);
+  for (int r = 0; r < handBack.scrolls; ++r) {
+    out.append(carriageReturn);
+    out.append(handBack.lineFeed);
+  }
 }
 
-// Bytes gathered with no allocation, for the last words of a crash. Bytes
-// past the capacity are left out; the crash's hand-back always fits, its
-// keypad string cut to `longestKeypadOff`.
+// Bytes gathered with no allocation, for the last words of a crash. A
+// sequence that no longer fits is left out whole, never cut: a part of one
+// would show as text, or leave the terminal waiting for the rest, and the
+// sequences after it still go.
 class CrashBytes {
  public:
   static constexpr std::size_t capacity = 256;
-  static constexpr std::size_t longestKeypadOff = 128;
   void append(std::string_view bytes) {
-    const std::size_t taken = std::min(bytes.size(), capacity - length_);
-    for (std::size_t i = 0; i < taken; ++i) bytes_[length_ + i] = bytes[i];
-    length_ += taken;
+    if (bytes.size() > capacity - length_) return;
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes_[length_ + i] = bytes[i];
+    length_ += bytes.size();
   }
   const char* data() const { return bytes_; }
   std::size_t size() const { return length_; }
