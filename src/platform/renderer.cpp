@@ -164,7 +164,9 @@ class Painter {
       return;
     }
     if (codes_.hasCursorStyles() && view_.cursorShape != frame.cursorShape) {
-      out_.append(codes_.cursorStyle(frame.cursorShape == CursorShape::underline ? 4 : 2));
+      out_.append(codes_.cursorStyle(frame.cursorShape == CursorShape::underline
+                                         ? codes::underlineCursorStyle
+                                         : codes::blockCursorStyle));
       view_.cursorShape = frame.cursorShape;
     }
     moveTo(std::min(frame.cursorRow, shownRows(view_)),
@@ -183,10 +185,12 @@ class Painter {
   }
 
  private:
-  // The bottom-right cell of a terminal that scrolls once it is written
-  // stays blank.
+  // On a terminal that goes to the next row at once when its last column is
+  // written, the last cell of its last row, and of the scroll region's,
+  // would scroll: it stays blank.
   bool writable(int row, int column) const {
-    return !(modes_.lastCellScrolls && row == view_.height && column == view_.width);
+    if (!modes_.lastCellScrolls || column != view_.width) return true;
+    return row != view_.height && !(codes_.hasScrollRegion() && row == scrollBottom(view_));
   }
   int lastWritable(int row, int to) const {
     const int last = std::min(to, view_.width);

@@ -51,7 +51,8 @@ void ScreenCodes::appendCursorAddress(std::string& out, int row, int column) con
     out.append(formatted(modes_.cursorAddress, row - 1, column - 1));
     return;
   }
-  std::string& address = addresses_[static_cast<std::size_t>((row - 1) * addressColumns + column - 1)];
+  std::string& address =
+      addresses_[static_cast<std::size_t>((row - 1) * addressColumns + column - 1)];
   if (address.empty()) address = formatted(modes_.cursorAddress, row - 1, column - 1);
   out.append(address);
 }

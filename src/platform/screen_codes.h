@@ -20,9 +20,9 @@ namespace fattoriale {
 // strings are read without it, and those never change once made.
 class ScreenCodes {
  public:
-  static constexpr int cursorStyles = 7;                // DECSCUSR 0 to 6
+  static constexpr int cursorStyles = 7;                 // DECSCUSR 0 to 6
   static constexpr int handBackRows = Screen::rows + 1;  // the row below the screen too
-  static constexpr int tallestScreen = 1024;  // rows whose region the crash can reset
+  static constexpr int tallestScreen = 1024;             // rows whose region the crash can reset
 
   explicit ScreenCodes(TerminalModes modes = {});
   ScreenCodes(const ScreenCodes&) = delete;

@@ -60,8 +60,8 @@ inline constexpr std::string_view wrapOff = "\x1b[?7l";
 inline constexpr std::string_view wrapOn = "\x1b[?7h";
 inline constexpr std::string_view hideCursor = "\x1b[?25l";
 inline constexpr std::string_view showCursor = "\x1b[?25h";
-inline constexpr std::string_view underlineCursor = "\x1b[4 q";
-inline constexpr std::string_view blockCursor = "\x1b[2 q";
+inline constexpr int underlineCursorStyle = 4;  // DECSCUSR's parameters
+inline constexpr int blockCursorStyle = 2;
 inline constexpr std::string_view askCursorStyle = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view askDeviceAttributes = "\x1b[c";
 inline constexpr std::string_view keypadApplication = "\x1b=";

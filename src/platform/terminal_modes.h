@@ -31,7 +31,7 @@ struct TerminalModes {
   ParameterString cursorStyle;    // Ss (with Se): DECSCUSR set and handed back, DECRQSS asked
   FormatCapability format = nullptr;  // for the entry's own forms
 
-  std::string clear{codes::clearDisplay};  // clear; empty: every row erased
+  std::string clear{codes::clearDisplay};               // clear; empty: every row erased
   std::string eraseToEndOfRow{codes::eraseToEndOfRow};  // el; empty: blanks written
   // What scrolls at the bottom row of the scroll region (a line feed), or of
   // the screen where there is no region (ind).
@@ -39,15 +39,17 @@ struct TerminalModes {
   std::string wrapOff{codes::wrapOff};  // no automatic wrap while the program runs; empty: none
   std::string wrapOn{codes::wrapOn};    // and on again, at exit and on a stop
   // Without wrapOff: the cursor leaves the last column once it is written
-  // (am), and in the bottom-right cell that scrolls the screen at once (am
-  // without xenl), so that cell is never written.
+  // (am), and at once (am without xenl): in the last row, or the scroll
+  // region's, that scrolls, so the last cell there is never written.
   bool wrapsAfterLastColumn = false;
   bool lastCellScrolls = false;
   std::string hideCursor{codes::hideCursor};  // civis; empty (with showCursor): never hidden
   std::string showCursor{codes::showCursor};  // cnorm
   std::string beep{codes::bell};              // bel; empty: beeps go unheard
-  std::string keypadOn{codes::keypadApplication};  // keypad (and cursor keys) in application mode (smkx)
-  std::string keypadOff{codes::keypadNumeric};  // and back, at exit and on a stop (rmkx); empty: none
+  std::string keypadOn{
+      codes::keypadApplication};  // keypad (and cursor keys) in application mode (smkx)
+  std::string keypadOff{
+      codes::keypadNumeric};  // and back, at exit and on a stop (rmkx); empty: none
 };
 
 }  // namespace fattoriale
