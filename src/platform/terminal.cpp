@@ -73,9 +73,10 @@ void Terminal::takeTerminal() {
   // A terminal with no cursor to move is mostly an editor's shell buffer,
   // which ends a typed line with a line feed; its lines go out with CR LF
   // already, which its output processing must not double.
+  const bool verbatimOutput = lineMode_ || entry_.modes.verbatimOutput;
   if (inputIsTerminal) {
-    rawMode_->enter(0, lineMode_);
-  } else if (lineMode_) {
+    rawMode_->enter(0, lineMode_, verbatimOutput);
+  } else if (verbatimOutput) {
     rawMode_->enterPlainOutput(drawFd_);
   }
   // In raw mode the terminal's suspend key arrives as a key.

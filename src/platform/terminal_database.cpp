@@ -253,6 +253,23 @@ void takeWrap(TerminalModes& modes) {
   modes.lastCellScrolls = wraps && !wrapWaits;
 }
 
+// Whether the entry's own bytes hold a line feed (the Minitel's cursor
+// modes), or may: a byte by its code in a string with parameters (an
+// address in rows from 1 gives one for row 10).
+bool holdsLineFeeds(const TerminalModes& modes) {
+  for (const std::string* text :
+       {&modes.clear, &modes.eraseToEndOfRow, &modes.wrapOff, &modes.wrapOn, &modes.hideCursor,
+        &modes.showCursor, &modes.beep, &modes.keypadOn, &modes.keypadOff}) {
+    if (text->find('\n') != std::string::npos) return true;
+  }
+  if (modes.lineFeed != "\n" && modes.lineFeed.find('\n') != std::string::npos) return true;
+  for (const ParameterString* string :
+       {&modes.cursorAddress, &modes.scrollRegion, &modes.cursorStyle}) {
+    if (string->form == Form::entry && string->text.find("%c") != std::string::npos) return true;
+  }
+  return false;
+}
+
 TerminalModes modesOfEntry() {
   TerminalModes modes;
   modes.format = &formatCapability;
@@ -271,6 +288,7 @@ TerminalModes modesOfEntry() {
   modes.beep = plainString("bel");
   modes.keypadOn = plainString("smkx");
   modes.keypadOff = plainString("rmkx");
+  modes.verbatimOutput = holdsLineFeeds(modes);
   return modes;
 }
 

@@ -46,10 +46,14 @@ struct TerminalModes {
   std::string hideCursor{codes::hideCursor};  // civis; empty (with showCursor): never hidden
   std::string showCursor{codes::showCursor};  // cnorm
   std::string beep{codes::bell};              // bel; empty: beeps go unheard
-  std::string keypadOn{
-      codes::keypadApplication};  // keypad (and cursor keys) in application mode (smkx)
-  std::string keypadOff{
-      codes::keypadNumeric};  // and back, at exit and on a stop (rmkx); empty: none
+  // The keypad (and cursor keys) in application mode (smkx), and back at
+  // exit and on a stop (rmkx; empty: none).
+  std::string keypadOn{codes::keypadApplication};
+  std::string keypadOff{codes::keypadNumeric};
+  // The type's own strings hold a line feed, or may (a byte by its code in
+  // one with parameters): the terminal's output processing, which would put
+  // a CR before it, is off while the program runs.
+  bool verbatimOutput = false;
 };
 
 }  // namespace fattoriale
