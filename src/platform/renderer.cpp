@@ -299,6 +299,10 @@ void drawScreen(TerminalView& view, const Frame& frame, const ScrolledRows& scro
     for (int r = 1; r <= bottom; ++r) painter.drawRow(r, stream(Screen::index(r)));
     for (std::size_t i = 0; i < count; ++i) {
       painter.scrollUp();
+      // The row that was at the bottom is whole before it goes on: there
+      // its last cell may have been one that must stay blank.
+      if (bottom >= 2)
+        painter.drawRow(bottom - 1, stream(static_cast<std::size_t>(bottom) - 1 + i));
       painter.drawRow(bottom, stream(static_cast<std::size_t>(bottom) + i));
     }
     view.heldBack.clear();

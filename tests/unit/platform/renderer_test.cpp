@@ -836,7 +836,8 @@ class SameScreen {
       shown->terminal.apply(out);
     }
     ++showings_;
-    expectSame(frame.cursorShape != CursorShape::hidden);
+    // A terminal too small for the screen shows no cursor.
+    expectSame(frame.cursorShape != CursorShape::hidden && rows_ >= 24);
   }
 
   void handBack(const Screen& screen) {
@@ -950,20 +951,21 @@ TEST_P(RendererDialects, ARunShowsTheSameScreenAsOnAnAnsiTerminal) {
   EXPECT_EQ(both.other().clears, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherDialects, RendererDialects,
-                         ::testing::Values(DialectCase{Dialect::vt52, 24},
-                                           DialectCase{Dialect::vt52, 25},
-                                           DialectCase{Dialect::adm3a, 24},
-                                           DialectCase{Dialect::adm3a, 25},
-                                           DialectCase{Dialect::ansiWrapping, 24},
-                                           DialectCase{Dialect::ansiWrapping, 25}),
-                         [](const auto& dialect) {
-                           const Dialect d = dialect.param.dialect;
-                           return std::string(d == Dialect::vt52    ? "vt52"
-                                              : d == Dialect::adm3a ? "adm3a"
-                                                                    : "ansiWithoutDecawm") +
-                                  "_80x" + std::to_string(dialect.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OtherDialects, RendererDialects,
+    ::testing::Values(DialectCase{Dialect::vt52, 24}, DialectCase{Dialect::vt52, 25},
+                      DialectCase{Dialect::adm3a, 24}, DialectCase{Dialect::adm3a, 25},
+                      DialectCase{Dialect::ansiWrapping, 24},
+                      DialectCase{Dialect::ansiWrapping, 25}, DialectCase{Dialect::vt52, 40},
+                      DialectCase{Dialect::adm3a, 40}, DialectCase{Dialect::vt52, 20},
+                      DialectCase{Dialect::adm3a, 20}),
+    [](const auto& dialect) {
+      const Dialect d = dialect.param.dialect;
+      return std::string(d == Dialect::vt52    ? "vt52"
+                         : d == Dialect::adm3a ? "adm3a"
+                                               : "ansiWithoutDecawm") +
+             "_80x" + std::to_string(dialect.param.rows);
+    });
 
 // The bytes of a VT52 frame: its own cursor address, erase and clear, and
 // nothing of the ANSI set.
