@@ -99,12 +99,51 @@ trailing zeros and the elapsed time. The dialogue is in Italian. Given N
 on its command line it writes N! alone, as plain digits, for scripts.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# The package of a library that the program loads itself, by its soname:
+# dpkg-shlibdeps reads only the libraries a program is linked with. The
+# version is the one dpkg-shlibdeps would have given: the newest of those that
+# the package's symbols file gives the symbols the program takes from it.
+function(fattoriale_loaded_library_dependency variable soname)
+  execute_process(COMMAND dpkg-query -S "*/${CMAKE_LIBRARY_ARCHITECTURE}/${soname}"
+                  OUTPUT_VARIABLE owners RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0 OR NOT owners MATCHES "^([a-z0-9][a-z0-9+.-]*)(:[a-z0-9-]+)?: ")
+    message(FATAL_ERROR "no installed package holds ${soname}: the package could not depend on it")
+  endif()
+  set(package "${CMAKE_MATCH_1}")
+  execute_process(COMMAND dpkg-query --control-path "${package}" symbols
+                  OUTPUT_VARIABLE symbols_file OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(newest "")
+  if(symbols_file AND EXISTS "${symbols_file}")
+    file(STRINGS "${symbols_file}" entries REGEX "^ [^ ]+@[^ ]+ [^ ]+")
+    foreach(entry ${entries})
+      if(entry MATCHES "^ ([^ @]+)@[^ ]+ ([^ ]+)" AND CMAKE_MATCH_1 IN_LIST ARGN)
+        set(version "${CMAKE_MATCH_2}")
+        execute_process(COMMAND dpkg --compare-versions "${version}" gt "${newest}"
+                        RESULT_VARIABLE older)
+        if(older EQUAL 0)
+          set(newest "${version}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(newest)
+    set(${variable} "${package} (>= ${newest})" PARENT_SCOPE)
+  else()
+    set(${variable} "${package}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The library dependencies come from the binary itself when dpkg-shlibdeps is
-# there to read them; otherwise name the shared libraries every build links:
-# the C library and the terminal database's (the C++ runtime is linked in).
+# there to read them, and the terminal database's library, which the program
+# loads itself, from its package; otherwise name the shared libraries every
+# build uses: the C library and the terminal database's (the C++ runtime is
+# linked in).
 find_program(FATTORIALE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(FATTORIALE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  fattoriale_loaded_library_dependency(CPACK_DEBIAN_PACKAGE_DEPENDS "${FATTORIALE_TINFO_SONAME}"
+                                       ${FATTORIALE_TINFO_SYMBOLS})
+  message(STATUS "The package depends on the loaded library's: ${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
 endif()

@@ -6,12 +6,13 @@ namespace fattoriale {
 
 CursorDrawing::CursorDrawing(TerminalSize size, const GlyphTable& glyphs, TerminalModes modes,
                              ReplyWait* replies)
-    : view_(unknownView(size.rows, size.columns, 0)),
-      modes_(std::move(modes)),
+    : codes_(std::move(modes)),
+      view_(unknownView(size.rows, size.columns, 0)),
       replies_(replies),
       height_(size.rows) {
   view_.glyphs = &glyphs;
-  view_.modes = modes_;
+  view_.codes = &codes_;
+  codes_.prepareWholeScreen(size.rows);
 }
 
 void CursorDrawing::start(std::string& out) {
@@ -44,13 +45,13 @@ void CursorDrawing::redrawForNewSize(const Frame& frame, TerminalSize size, std:
 }
 
 void CursorDrawing::crashHandBack(codes::CrashBytes& out) const {
-  codes::HandBack handBack = handBackAt(modes_, exitRow_.load(), height_.load(), cursorStyle());
-  handBack.keypadOff = handBack.keypadOff.substr(0, codes::CrashBytes::longestKeypadOff);
-  codes::appendHandBack(out, handBack);
+  codes::appendHandBack(out, handBackAt(codes_, exitRow_.load(), height_.load(), cursorStyle()));
 }
 
 void CursorDrawing::noteExit(const Frame& frame) {
   exitRow_.store(exitRow(frame));
+  // What a crash will read for this height is made before it can read it.
+  codes_.prepareWholeScreen(view_.height);
   height_.store(view_.height);
 }
 

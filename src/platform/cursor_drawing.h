@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/renderer.h"
 #include "platform/reply_wait.h"
+#include "platform/screen_codes.h"
 #include "platform/terminal_drawing.h"
 #include "platform/terminal_modes.h"
 
@@ -20,6 +21,8 @@ class CursorDrawing final : public TerminalDrawing {
   // the hand-back gives back the one answered.
   CursorDrawing(TerminalSize size, const GlyphTable& glyphs, TerminalModes modes,
                 ReplyWait* replies);
+  CursorDrawing(const CursorDrawing&) = delete;
+  CursorDrawing& operator=(const CursorDrawing&) = delete;
 
   void start(std::string& out) override;
   void draw(const Frame& frame, const ScrolledRows& scrolled, std::string& out) override;
@@ -32,8 +35,9 @@ class CursorDrawing final : public TerminalDrawing {
   int cursorStyle() const { return replies_ != nullptr ? replies_->cursorStyle() : 0; }
   void noteExit(const Frame& frame);
 
+  // The type's sequences: the crash hand-back reads those made for it.
+  const ScreenCodes codes_;
   TerminalView view_;
-  const TerminalModes modes_;  // never changes: the crash hand-back reads it
   ReplyWait* const replies_;
   // What a crash hands back by: the exit row of the last showing and the
   // terminal's height then.

@@ -6,16 +6,14 @@
 
 namespace fattoriale {
 
-bool RawMode::enter(int fd, bool plainLines) {
+bool RawMode::enter(int fd, bool plainLines, bool verbatimOutput) {
   if (tcgetattr(fd, &saved_) != 0) return false;
   fd_ = fd;
   raw_ = saved_;
   raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
   raw_.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  if (plainLines) {
-    raw_.c_iflag |= INLCR;
-    raw_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  }
+  if (plainLines) raw_.c_iflag |= INLCR;
+  if (plainLines || verbatimOutput) raw_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw_.c_cc[VMIN] = 1;
   raw_.c_cc[VTIME] = 0;
   reenter();

@@ -12,17 +12,20 @@ namespace fattoriale {
 // The terminal settings found at start and the raw mode that keys are read
 // in: no echo, no line editing, no signal keys, no flow control, CR kept as
 // CR, every byte as soon as it comes. Output processing is left as found,
-// but for plain lines.
+// but for plain lines and for verbatim output.
 class RawMode {
  public:
   // Saves the settings of fd and enters raw mode. False when fd is no terminal.
   // With plainLines (a terminal that cannot move its cursor) the terminal
   // turns a typed line feed into CR, and its output processing is off: each
   // line goes out ended by CR LF already, which must reach the terminal once,
-  // not with another CR added in front of the LF.
-  bool enter(int fd, bool plainLines = false);
-  // For plain lines on a terminal the keys do not come from: only the output
-  // processing is off, the terminal's keys and signals stay as found.
+  // not with another CR added in front of the LF. With verbatimOutput (a
+  // terminal type whose own sequences hold a line feed, or may) the output
+  // processing is off too, so that those bytes reach it as they are.
+  bool enter(int fd, bool plainLines = false, bool verbatimOutput = false);
+  // For plain lines, or verbatim output, on a terminal the keys do not come
+  // from: only the output processing is off, the terminal's keys and signals
+  // stay as found.
   bool enterPlainOutput(int fd);
   // Raw mode again over the same saved settings, after a stop.
   void reenter();

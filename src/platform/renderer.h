@@ -7,8 +7,8 @@
 
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "platform/screen_codes.h"
 #include "platform/terminal_codes.h"
-#include "platform/terminal_modes.h"
 
 namespace fattoriale {
 
@@ -41,7 +41,8 @@ struct TerminalView {
 
   // These last for the whole run, whatever happens to the content.
   const GlyphTable* glyphs = &cp437Utf8;  // the bytes of each glyph in the terminal's set
-  TerminalModes modes;                    // what the terminal type can do
+  // The terminal type's sequences; whoever sets it keeps them for the run.
+  const ScreenCodes* codes = &ScreenCodes::builtIn();
   std::uint64_t beeps = 0;
   // Rows that left the window while the terminal was too small for the
   // screen: they go into its scrollback once it is large enough again.
@@ -74,10 +75,12 @@ void renderFrame(TerminalView& view, const Frame& frame, const ScrolledRows& scr
 // lands inside the program's last line.
 int exitRow(const Frame& frame);
 
-// The hand-back on a terminal of the type `modes` describes, `height` rows
+// The hand-back on a terminal of the type `codes` describes, `height` rows
 // high, with the cursor to go to `row`; cursorStyle is the style found at
-// start (the DECSCUSR parameter, 0 for the terminal's own).
-codes::HandBack handBackAt(const TerminalModes& modes, int row, int height, int cursorStyle);
+// start (the DECSCUSR parameter, 0 for the terminal's own). It formats
+// nothing (a crash calls it): the whole screen's region for `height` must
+// have been prepared (ScreenCodes::prepareWholeScreen), or it is left out.
+codes::HandBack handBackAt(const ScreenCodes& codes, int row, int height, int cursorStyle);
 
 // The bytes that hand the terminal back after `frame`: the screen itself
 // stays as it is, a size message giving way to as much of the screen as

@@ -55,12 +55,14 @@ void Terminal::takeTerminal() {
   drawFd_ = drawingTerminal.fd;
   ownsDrawFd_ = drawingTerminal.owned;
   const char* const term = std::getenv("TERM");
-  lineMode_ = drawFd_ >= 0 && cannotMoveCursor(term);
-  // A type the terminal database does not know gets the program's own set.
-  if (!lineMode_) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  // A type the terminal database does not know gets the program's own set;
+  // one that cannot hold the screen, like no type at all, gets lines.
+  const bool namesAType = !cannotMoveCursor(term);
+  if (namesAType) entry_ = readTerminalEntry(term).value_or(TerminalEntry{});
+  lineMode_ = drawFd_ >= 0 && (!namesAType || entry_.linesOnly);
   // The answer comes among the keys: only a terminal the keys come from can give it.
-  const bool asksCursorStyle =
-      drawFd_ >= 0 && inputIsTerminal && !lineMode_ && entry_.modes.cursorStyle;
+  const bool asksCursorStyle = drawFd_ >= 0 && inputIsTerminal && !lineMode_ &&
+                               entry_.modes.cursorStyle.form != ParameterString::Form::none;
   presenter_.emplace(drawFd_, drawing(lineMode_, asksCursorStyle), endNotice_.readFd());
   hooks_.emplace(*presenter_, *rawMode_, inputIsTerminal ? 0 : drawFd_);
 
@@ -68,9 +70,10 @@ void Terminal::takeTerminal() {
   // A terminal with no cursor to move is mostly an editor's shell buffer,
   // which ends a typed line with a line feed; its lines go out with CR LF
   // already, which its output processing must not double.
+  const bool verbatimOutput = lineMode_ || entry_.modes.verbatimOutput;
   if (inputIsTerminal) {
-    rawMode_->enter(0, lineMode_);
-  } else if (lineMode_) {
+    rawMode_->enter(0, lineMode_, verbatimOutput);
+  } else if (verbatimOutput) {
     rawMode_->enterPlainOutput(drawFd_);
   }
   // In raw mode the terminal's suspend key arrives as a key.

@@ -7,21 +7,37 @@
 
 #include "platform/charset.h"
 #include "platform/cp437.h"
+#include "platform/screen_codes.h"
 #include "platform/terminal_codes.h"
 
 namespace fattoriale {
 namespace {
 
-// A small terminal that understands exactly the sequences the renderer may
-// send, as terminal-notes measured them in tmux: no wrap once ESC[?7l came,
-// line feeds at the bottom of a region starting at row 1 feed the
-// scrollback, DECSTBM homes the cursor; the cursor style query and the
-// device attributes query are noted. Anything else fails the test.
+// The sequences a small terminal understands: the ANSI ones that
+// terminal-notes measured in tmux, or those of a VT52 or an ADM-3A, as their
+// manuals give them.
+enum class Dialect {
+  ansi,          // no wrap once ESC[?7l came, DECSTBM homing the cursor, DECSCUSR, DECTCEM
+  ansiWrapping,  // the same without DECAWM: wraps at once, and scrolls in the region's last cell
+  vt52,          // ESC Y r c, ESC K, ESC H, ESC J, ESC = / ESC >; no wrap, no region
+  adm3a,  // ESC = r c, ^Z clears; no erase; wraps at once, and scrolls in the bottom-right cell
+};
+
+// A small terminal that understands exactly the sequences its dialect has:
+// line feeds at the bottom of a region starting at row 1 (or of the screen)
+// feed the scrollback; the cursor style query and the device attributes
+// query are noted. Anything else fails the test.
 class FakeTerminal {
  public:
-  FakeTerminal(int rows, int columns) : rows_(rows), columns_(columns), bottom_(rows) {
+  FakeTerminal(int rows, int columns, Dialect dialect = Dialect::ansi)
+      : rows_(rows), columns_(columns), bottom_(rows), dialect_(dialect) {
     screen.assign(static_cast<std::size_t>(rows),
                   std::u32string(static_cast<std::size_t>(columns), U'#'));
+    wrap = dialect != Dialect::vt52;
+  }
+  bool ansiLike() const { return dialect_ == Dialect::ansi || dialect_ == Dialect::ansiWrapping; }
+  bool wrapsAtOnce() const {
+    return dialect_ == Dialect::ansiWrapping || dialect_ == Dialect::adm3a;
   }
 
   void apply(std::string_view bytes) {
@@ -29,7 +45,7 @@ class FakeTerminal {
     while (i < bytes.size()) {
       const unsigned char c = static_cast<unsigned char>(bytes[i]);
       if (c == 0x1b) {
-        i = escape(bytes, i);
+        i = ansiLike() ? escape(bytes, i) : shortEscape(bytes, i);
       } else if (c == '\r') {
         column = 1;
         ++i;
@@ -38,6 +54,11 @@ class FakeTerminal {
         ++i;
       } else if (c == '\a') {
         ++bells;
+        ++i;
+      } else if (c == 0x1a && dialect_ == Dialect::adm3a) {
+        row_ = column = 1;
+        eraseBelow();
+        ++clears;
         ++i;
       } else if (c < 0x20 || c == 0x7f) {
         ADD_FAILURE() << "control byte " << int{c};
@@ -97,8 +118,7 @@ class FakeTerminal {
       row_ = std::min(at(0, 1), rows_);
       column = std::min(at(1, 1), columns_);
     } else if (final == 'K' && params.empty()) {
-      for (int c = column; c <= columns_; ++c)
-        screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(c - 1)] = U' ';
+      eraseRight();
     } else if (final == 'J' && params == "2") {
       for (auto& r : screen) r.assign(static_cast<std::size_t>(columns_), U' ');
       ++clears;
@@ -107,8 +127,8 @@ class FakeTerminal {
       bottom_ = at(1, rows_);
       row_ = 1;
       column = 1;
-    } else if ((final == 'h' || final == 'l') &&
-               (params == "?7" || params == "?25" || params == "?1")) {
+    } else if ((final == 'h' || final == 'l') && ((params == "?7" && dialect_ == Dialect::ansi) ||
+                                                  params == "?25" || params == "?1")) {
       bool& mode = params == "?7" ? wrap : params == "?25" ? cursorVisible : cursorKeysApplication;
       mode = final == 'h';
     } else if (final == 'q' && intermediate == " ") {
@@ -119,6 +139,51 @@ class FakeTerminal {
       ADD_FAILURE() << "unexpected sequence ESC[" << params << intermediate << final;
     }
     return j + 1;
+  }
+
+  // The VT52's and the ADM-3A's: ESC and one letter, the cursor address
+  // with its row and column as bytes from 32 up.
+  std::size_t shortEscape(std::string_view b, std::size_t i) {
+    const char address = dialect_ == Dialect::vt52 ? 'Y' : '=';
+    if (i + 1 >= b.size()) {
+      ADD_FAILURE() << "cut sequence";
+      return b.size();
+    }
+    const char letter = b[i + 1];
+    if (letter == address) {
+      if (i + 3 >= b.size()) {
+        ADD_FAILURE() << "cut cursor address";
+        return b.size();
+      }
+      row_ = std::min(b[i + 2] - ' ' + 1, rows_);
+      column = std::min(b[i + 3] - ' ' + 1, columns_);
+      return i + 4;
+    }
+    if (dialect_ == Dialect::vt52 && letter == 'K') {
+      eraseRight();
+    } else if (dialect_ == Dialect::vt52 && letter == 'H') {
+      row_ = column = 1;
+    } else if (dialect_ == Dialect::vt52 && letter == 'J') {
+      eraseBelow();
+      ++clears;
+    } else if (dialect_ == Dialect::vt52 && (letter == '=' || letter == '>')) {
+      keypadApplication = letter == '=';
+    } else {
+      ADD_FAILURE() << "unexpected sequence ESC " << letter;
+    }
+    return i + 2;
+  }
+
+  void eraseRight() {
+    for (int c = column; c <= columns_; ++c)
+      screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(c - 1)] = U' ';
+  }
+
+  // From the cursor to the end of the screen.
+  void eraseBelow() {
+    eraseRight();
+    for (int r = row_ + 1; r <= rows_; ++r)
+      screen[static_cast<std::size_t>(r - 1)].assign(static_cast<std::size_t>(columns_), U' ');
   }
 
   static std::vector<int> numbers(const std::string& params) {
@@ -142,9 +207,17 @@ class FakeTerminal {
     char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k)
       c = (c << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3Fu);
-    if (wrap) ADD_FAILURE() << "text written while the terminal wraps";
+    if (wrap && dialect_ == Dialect::ansi) ADD_FAILURE() << "text written while the terminal wraps";
     screen[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column - 1)] = c;
-    if (column < columns_) ++column;
+    if (column < columns_) {
+      ++column;
+    } else if (wrapsAtOnce()) {
+      // The cursor goes to the next row at once; from the last row, or the
+      // region's, that scrolls.
+      if (row_ == rows_ || row_ == bottom_) ADD_FAILURE() << "a last cell written: it scrolls";
+      column = 1;
+      lineFeed();
+    }
     return i + length;
   }
 
@@ -163,6 +236,7 @@ class FakeTerminal {
   int columns_;
   int top_ = 1;
   int bottom_;
+  Dialect dialect_;
 };
 
 std::u32string u32(std::string_view ascii, int width) {
@@ -186,9 +260,60 @@ std::string ascii(const std::u32string& s) {
   return a;
 }
 
+// The cursor addresses of a VT52 and of an ADM-3A as their manuals give
+// them: a letter, then the row and the column as bytes from 32 up.
+std::string shortAddress(char letter, int row, int column) {
+  return {'\x1b', letter, static_cast<char>(' ' + row), static_cast<char>(' ' + column)};
+}
+std::string vt52Address(const std::string&, int row, int column) {
+  return shortAddress('Y', row, column);
+}
+std::string adm3aAddress(const std::string&, int row, int column) {
+  return shortAddress('=', row, column);
+}
+
+// What the renderer takes from each dialect's entry: the program's own set
+// for ANSI; the VT52 and the ADM-3A have no scroll region, no cursor styles
+// and no way to hide the cursor; the ADM-3A no erase and no keypad mode,
+// and it wraps at the last column.
+TerminalModes modesOf(Dialect dialect) {
+  TerminalModes modes;
+  if (dialect == Dialect::ansi) return modes;
+  modes.wrapOff.clear();
+  modes.wrapOn.clear();
+  if (dialect == Dialect::ansiWrapping) {
+    modes.wrapsAfterLastColumn = true;
+    modes.lastCellScrolls = true;
+    return modes;
+  }
+  modes.cursorAddress = {ParameterString::Form::entry, "the address"};
+  modes.scrollRegion = {ParameterString::Form::none, {}};
+  modes.cursorStyle = {ParameterString::Form::none, {}};
+  modes.hideCursor.clear();
+  modes.showCursor.clear();
+  if (dialect == Dialect::vt52) {
+    modes.format = &vt52Address;
+    modes.clear = "\x1bH\x1bJ";
+    modes.eraseToEndOfRow = "\x1bK";
+  } else {
+    modes.format = &adm3aAddress;
+    modes.clear = "\x1a";
+    modes.eraseToEndOfRow.clear();
+    modes.keypadOn.clear();
+    modes.keypadOff.clear();
+    modes.wrapsAfterLastColumn = true;
+    modes.lastCellScrolls = true;
+  }
+  return modes;
+}
+
 // A terminal with the program's renderer in front of it.
 struct Shown {
-  Shown(int rows, int columns) : terminal(rows, columns), view(unknownView(rows, columns, 0)) {
+  Shown(int rows, int columns, Dialect dialect = Dialect::ansi)
+      : terminal(rows, columns, dialect),
+        codes(modesOf(dialect)),
+        view(unknownView(rows, columns, 0)) {
+    view.codes = &codes;
     std::string out;
     renderStart(view, false, out);
     terminal.apply(out);
@@ -200,6 +325,7 @@ struct Shown {
     return out;
   }
   FakeTerminal terminal;
+  ScreenCodes codes;
   TerminalView view;
 };
 
@@ -230,6 +356,21 @@ TEST(Renderer, StartAsksTheCursorStyleThenTheAttributesWhenTold) {
 // The terminal type's own keypad strings, and only the cursor sequences it
 // has: at start, while a line is edited, at the hand-back and after a crash.
 TEST(Renderer, SendsOnlyTheModesOfTheTerminalType) {
+  const auto xtermLike = [] {
+    TerminalModes modes;
+    modes.keypadOn = "\x1b[?1h\x1b=";
+    modes.keypadOff = "\x1b[?1l\x1b>";
+    return modes;
+  };
+  const auto withNothingOfIt = [] {
+    TerminalModes modes;
+    modes.keypadOn.clear();
+    modes.keypadOff.clear();
+    modes.cursorStyle = {ParameterString::Form::none, {}};
+    modes.hideCursor.clear();
+    modes.showCursor.clear();
+    return modes;
+  };
   struct Case {
     const char* name;
     TerminalModes modes;
@@ -237,13 +378,14 @@ TEST(Renderer, SendsOnlyTheModesOfTheTerminalType) {
     bool cursorKeys;  // and the cursor keys
   } const cases[] = {
       {"the program's own set", {}, true, false},
-      {"an xterm-like type", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true, true}, true, true},
-      {"a type with nothing of it", {"", "", false, false}, false, false},
+      {"an xterm-like type", xtermLike(), true, true},
+      {"a type with nothing of it", withNothingOfIt(), false, false},
   };
   for (const Case& c : cases) {
     FakeTerminal terminal(25, 80);
+    const ScreenCodes codes(c.modes);
     TerminalView view = unknownView(25, 80, 0);
-    view.modes = c.modes;
+    view.codes = &codes;
     std::string all;
     std::string out;
     renderStart(view, false, out);
@@ -266,12 +408,12 @@ TEST(Renderer, SendsOnlyTheModesOfTheTerminalType) {
     EXPECT_FALSE(terminal.keypadApplication) << c.name;
     EXPECT_FALSE(terminal.cursorKeysApplication) << c.name;
     codes::CrashBytes crash;
-    codes::appendHandBack(crash, handBackAt(c.modes, 3, 25, 2));
+    codes::appendHandBack(crash, handBackAt(codes, 3, 25, 2));
     all.append(crash.view());
     const bool styles = all.find(" q") != std::string::npos;
     const bool visibility = all.find("\x1b[?25") != std::string::npos;
-    EXPECT_EQ(styles, c.modes.cursorStyle) << c.name;
-    EXPECT_EQ(visibility, c.modes.cursorVisibility) << c.name;
+    EXPECT_EQ(styles, codes.hasCursorStyles()) << c.name;
+    EXPECT_EQ(visibility, codes.canHideCursor()) << c.name;
     if (!c.keypad) {
       EXPECT_EQ(all.find("\x1b="), std::string::npos) << c.name;
     }
@@ -662,7 +804,7 @@ TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   screen.setCursorShape(CursorShape::underline);
   shown.show(screen);
   codes::CrashBytes bytes;
-  codes::appendHandBack(bytes, {17, 25, 2, true, "\x1b>"});
+  codes::appendHandBack(bytes, handBackAt(ScreenCodes::builtIn(), 17, 25, 2));
   shown.terminal.apply(bytes.view());
   EXPECT_TRUE(shown.terminal.wrap);
   EXPECT_TRUE(shown.terminal.cursorVisible);
@@ -670,6 +812,171 @@ TEST(Renderer, CrashHandBackNeedsNoRenderer) {
   EXPECT_FALSE(shown.terminal.keypadApplication);
   EXPECT_EQ(shown.terminal.row_, 17);
   EXPECT_EQ(shown.terminal.column, 1);
+}
+
+// One run on two terminals of the same size, one ANSI and one of another
+// dialect, each with the renderer in front of it: after every showing both
+// show the same cells, the cursor in the same place while it shows, and at
+// the end the same scrollback, the same beeps and the same hand-back.
+class SameScreen {
+ public:
+  SameScreen(int rows, int columns, Dialect dialect)
+      : ansi_(rows, columns),
+        other_(rows, columns, dialect),
+        rows_(rows),
+        columns_(columns),
+        dialect_(dialect) {}
+
+  void show(Screen& screen) {
+    const ScrolledRows scrolled = screen.takeScrolledOff();
+    const Frame frame = takeFrame(screen);
+    for (Shown* shown : {&ansi_, &other_}) {
+      std::string out;
+      renderFrame(shown->view, frame, scrolled, out);
+      shown->terminal.apply(out);
+    }
+    ++showings_;
+    // A terminal too small for the screen shows no cursor.
+    expectSame(frame.cursorShape != CursorShape::hidden && rows_ >= 24);
+  }
+
+  void handBack(const Screen& screen) {
+    for (Shown* shown : {&ansi_, &other_}) {
+      std::string out;
+      renderHandBack(shown->view, takeFrame(screen), 0, out);
+      shown->terminal.apply(out);
+    }
+    expectSame(true);
+    EXPECT_FALSE(other_.terminal.keypadApplication);
+  }
+
+  const FakeTerminal& ansi() const { return ansi_.terminal; }
+  const FakeTerminal& other() const { return other_.terminal; }
+
+ private:
+  void expectSame(bool cursorShown) {
+    for (int r = 1; r <= rows_; ++r) {
+      std::u32string expected = ansi_.terminal.row(r);
+      // A terminal that scrolls once its last cell is written keeps it blank:
+      // in the last row, and in the scroll region's.
+      const bool wrapsAtOnce = dialect_ == Dialect::adm3a || dialect_ == Dialect::ansiWrapping;
+      const bool regionBottom = dialect_ == Dialect::ansiWrapping && r == std::min(rows_, 24);
+      if (wrapsAtOnce && (r == rows_ || regionBottom)) expected[std::size_t(columns_ - 1)] = U' ';
+      ASSERT_EQ(ascii(other_.terminal.row(r)), ascii(expected))
+          << "row " << r << " after showing " << showings_;
+    }
+    ASSERT_EQ(other_.terminal.history, ansi_.terminal.history) << "after showing " << showings_;
+    EXPECT_EQ(other_.terminal.bells, ansi_.terminal.bells);
+    if (cursorShown) {
+      EXPECT_EQ(other_.terminal.row_, ansi_.terminal.row_) << "after showing " << showings_;
+      EXPECT_EQ(other_.terminal.column, ansi_.terminal.column) << "after showing " << showings_;
+    }
+  }
+
+  Shown ansi_;
+  Shown other_;
+  int rows_;
+  int columns_;
+  Dialect dialect_;
+  int showings_ = 0;
+};
+
+struct DialectCase {
+  Dialect dialect;
+  int rows;
+};
+
+class RendererDialects : public ::testing::TestWithParam<DialectCase> {};
+
+// A question answered, a listing that scrolls the window (its rows changed
+// after they were shown, some of them a full 80 columns, showings at uneven
+// times, a fixed text on row 25), a row cut short, beeps, a clear, the
+// hand-back: a VT52, an ADM-3A and an ANSI terminal without DECAWM show
+// what an ANSI terminal shows.
+TEST_P(RendererDialects, ARunShowsTheSameScreenAsOnAnAnsiTerminal) {
+  const DialectCase c = GetParam();
+  SameScreen both(c.rows, 80, c.dialect);
+  Screen screen;
+  EXPECT_EQ(both.other().keypadApplication, c.dialect != Dialect::adm3a);
+  screen.putRun(1, 1, "introduci il numero N: ");
+  screen.setCursor(1, 24);
+  screen.setCursorShape(CursorShape::underline);
+  both.show(screen);
+  screen.putRun(1, 24, "1234");
+  screen.setCursor(1, 26);
+  screen.beep();
+  both.show(screen);
+  screen.putRun(1, 25, "  ");  // two digits taken back
+  screen.setCursorShape(CursorShape::hidden);
+  screen.putRun(25, 1, "riga 25 fissa");
+  both.show(screen);
+
+  const std::vector<int> showEvery = {1, 3, 7, 30, 2, 24, 25, 1};
+  int untilShow = showEvery[0];
+  std::size_t nextInterval = 1;
+  int row = 2;
+  for (int line = 1; line <= 120; ++line) {
+    const std::string text = "riga " + std::to_string(line) + " del listato";
+    screen.putRun(row, 1, text);
+    if (line % 5 == 0) both.show(screen);
+    const std::string rest = line % 7 == 0 ? std::string(80 - text.size(), '=') : " e il resto";
+    screen.putRun(row, static_cast<int>(text.size()) + 1, rest);
+    if (row < Screen::windowRows) {
+      ++row;
+    } else {
+      screen.scrollWindow();
+    }
+    if (--untilShow == 0) {
+      both.show(screen);
+      untilShow = showEvery[nextInterval++ % showEvery.size()];
+    }
+  }
+  screen.putRun(Screen::windowRows, 1, std::string(80, '7'));
+  both.show(screen);
+  screen.putRun(Screen::windowRows, 11, std::string(70, ' '));
+  screen.beep();
+  both.show(screen);
+  // A full row, then the cursor at the start of that same row.
+  screen.putRun(10, 1, std::string(80, 'x'));
+  screen.setCursor(10, 1);
+  screen.setCursorShape(CursorShape::underline);
+  both.show(screen);
+  screen.clear();
+  screen.putRun(1, 1, "secondo passaggio");
+  screen.setCursor(2, 1);
+  screen.setCursorShape(CursorShape::lowerHalfBlock);
+  both.show(screen);
+  both.handBack(screen);
+  EXPECT_GT(both.ansi().history.size(), 100u);
+  EXPECT_EQ(both.other().clears, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherDialects, RendererDialects,
+    ::testing::Values(DialectCase{Dialect::vt52, 24}, DialectCase{Dialect::vt52, 25},
+                      DialectCase{Dialect::adm3a, 24}, DialectCase{Dialect::adm3a, 25},
+                      DialectCase{Dialect::ansiWrapping, 24},
+                      DialectCase{Dialect::ansiWrapping, 25}, DialectCase{Dialect::vt52, 40},
+                      DialectCase{Dialect::adm3a, 40}, DialectCase{Dialect::vt52, 20},
+                      DialectCase{Dialect::adm3a, 20}),
+    [](const auto& dialect) {
+      const Dialect d = dialect.param.dialect;
+      return std::string(d == Dialect::vt52    ? "vt52"
+                         : d == Dialect::adm3a ? "adm3a"
+                                               : "ansiWithoutDecawm") +
+             "_80x" + std::to_string(dialect.param.rows);
+    });
+
+// The bytes of a VT52 frame: its own cursor address, erase and clear, and
+// nothing of the ANSI set.
+TEST(Renderer, AVt52FrameIsInItsOwnSequences) {
+  Shown shown(24, 80, Dialect::vt52);
+  Screen screen;
+  screen.putRun(2, 5, "abc");
+  screen.putRun(3, 1, "x");
+  EXPECT_EQ(shown.show(screen), "\x1bY!$abc\x1bY\" x");
+  screen.putRun(2, 6, "  ");
+  EXPECT_EQ(shown.show(screen), "\x1bY!%\x1bK");
 }
 
 TEST(Cp437, GlyphTableSpotChecksAndRoundTrip) {

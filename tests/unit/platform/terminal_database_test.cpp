@@ -202,27 +202,115 @@ TEST(TerminalDatabase, AnIntroducerAloneIsNoKeyString) {
   }
 }
 
+using Form = ParameterString::Form;
+
+// What each kind of entry gives the renderer, worked out from its entry
+// (infocmp -1): padding left out; the forms with parameters the program's
+// own ANSI ones where the entry's text is theirs; DECTCEM alone out of a
+// civis or cnorm that holds it among other modes; DECAWM for a DEC-like type
+// (ANSI address and region, am, xenl) whose entry names no rmam and smam.
+struct ExpectedModes {
+  const char* type;
+  Form address;
+  Form region;
+  Form styles;
+  const char* clear;
+  const char* erase;
+  const char* lineFeed;
+  const char* wrapOff;
+  const char* wrapOn;
+  bool wrapsAfterLastColumn;
+  bool lastCellScrolls;
+  const char* hide;
+  const char* show;
+  const char* keypadOn;
+  const char* keypadOff;
+};
+
+const ExpectedModes expectedModes[] = {
+    {"xterm-256color", Form::ansi, Form::ansi, Form::ansi, "\x1b[H\x1b[2J", "\x1b[K", "\n",
+     "\x1b[?7l", "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h",
+     "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+    {"tmux-256color", Form::ansi, Form::ansi, Form::ansi, "\x1b[H\x1b[J", "\x1b[K", "\n",
+     "\x1b[?7l", "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h",
+     "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+    {"screen", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[J", "\x1b[K", "\n", "\x1b[?7l",
+     "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+    {"linux", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[J", "\x1b[K", "\n", "\x1b[?7l",
+     "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h", "", ""},
+    {"vt100", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[J", "\x1b[K", "\n", "\x1b[?7l",
+     "\x1b[?7h", false, false, "", "", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+    {"vt220", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[J", "\x1b[K", "\n", "\x1b[?7l",
+     "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h", "", ""},
+    {"rxvt-unicode-256color", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[2J", "\x1b[K", "\n",
+     "\x1b[?7l", "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h", "\x1b=", "\x1b>"},
+    {"xterm-kitty", Form::ansi, Form::ansi, Form::none, "\x1b[H\x1b[2J", "\x1b[K", "\n", "\x1b[?7l",
+     "\x1b[?7h", false, false, "\x1b[?25l", "\x1b[?25h", "\x1b[?1h", "\x1b[?1l"},
+    {"vt52", Form::entry, Form::none, Form::none, "\x1bH\x1bJ", "\x1bK", "\n", "", "", false, false,
+     "", "", "\x1b=", "\x1b>"},
+    {"adm3a", Form::entry, Form::none, Form::none, "\x1a", "", "\n", "", "", true, true, "", "", "",
+     ""},
+    {"wy50", Form::entry, Form::none, Form::none, "\x1b+", "\x1bT", "\n", "", "", true, true,
+     "\x1b`0", "\x1b`1", "", ""},
+    {"hp2621", Form::entry, Form::none, Form::none, "\x1bH\x1bJ", "\x1bK", "\n", "", "", true, true,
+     "", "", "\x1b&jB", "\x1b&jA"},
+};
+
 TEST(TerminalDatabase, ModesAsTheEntriesGiveThem) {
-  struct Case {
+  for (const ExpectedModes& e : expectedModes) {
+    const auto entry = readTerminalEntry(e.type);
+    ASSERT_TRUE(entry) << e.type << " is not in the terminal database";
+    const TerminalModes& m = entry->modes;
+    EXPECT_FALSE(entry->linesOnly) << e.type;
+    EXPECT_EQ(m.cursorAddress.form, e.address) << e.type;
+    EXPECT_EQ(m.scrollRegion.form, e.region) << e.type;
+    EXPECT_EQ(m.cursorStyle.form, e.styles) << e.type;
+    EXPECT_EQ(m.clear, e.clear) << e.type;
+    EXPECT_EQ(m.eraseToEndOfRow, e.erase) << e.type;
+    EXPECT_EQ(m.lineFeed, e.lineFeed) << e.type;
+    EXPECT_EQ(m.wrapOff, e.wrapOff) << e.type;
+    EXPECT_EQ(m.wrapOn, e.wrapOn) << e.type;
+    EXPECT_EQ(m.wrapsAfterLastColumn, e.wrapsAfterLastColumn) << e.type;
+    EXPECT_EQ(m.lastCellScrolls, e.lastCellScrolls) << e.type;
+    EXPECT_EQ(m.hideCursor, e.hide) << e.type;
+    EXPECT_EQ(m.showCursor, e.show) << e.type;
+    EXPECT_EQ(m.beep, "\a") << e.type;
+    EXPECT_EQ(m.keypadOn, e.keypadOn) << e.type;
+    EXPECT_EQ(m.keypadOff, e.keypadOff) << e.type;
+  }
+}
+
+// The entry's own forms, formatted by the database: the VT52's row and
+// column as bytes from 32 up, the HP 2621's column first in decimal.
+TEST(TerminalDatabase, TheEntrysOwnFormsAreFormattedByTheDatabase) {
+  const struct {
     const char* type;
-    TerminalModes modes;
-  } const cases[] = {
-      {"xterm-256color", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true, true}},
-      {"tmux-256color", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true, true}},
-      {"screen", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false, true}},
-      {"linux", {"", "", false, true}},
-      {"vt100", {"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false, false}},
-      {"vt220", {"", "", false, true}},
-      {"rxvt-unicode-256color", {"\x1b=", "\x1b>", false, true}},
-      {"xterm-kitty", {"\x1b[?1h", "\x1b[?1l", false, true}},
+    int row;
+    int column;
+    const char* bytes;
+  } cases[] = {
+      {"vt52", 0, 0, "\x1bY  "},
+      {"vt52", 23, 79, "\x1bY7o"},
+      {"adm3a", 9, 40, "\x1b=)H"},
+      {"hp2621", 23, 79, "\x1b&a79c23Y"},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     const auto entry = readTerminalEntry(c.type);
     ASSERT_TRUE(entry) << c.type;
-    EXPECT_EQ(entry->modes.keypadOn, c.modes.keypadOn) << c.type;
-    EXPECT_EQ(entry->modes.keypadOff, c.modes.keypadOff) << c.type;
-    EXPECT_EQ(entry->modes.cursorStyle, c.modes.cursorStyle) << c.type;
-    EXPECT_EQ(entry->modes.cursorVisibility, c.modes.cursorVisibility) << c.type;
+    const TerminalModes& m = entry->modes;
+    ASSERT_NE(m.format, nullptr) << c.type;
+    EXPECT_EQ(m.format(m.cursorAddress.text, c.row, c.column), c.bytes) << c.type;
+  }
+}
+
+// A terminal that cannot hold the 80x24 screen gets lines: paper (tty33),
+// a generic type that the database refuses (unknown), no cursor address
+// (glasstty, dumb), or no way to scroll (adm11: no csr, no ind).
+TEST(TerminalDatabase, ATerminalThatCannotHoldTheScreenTakesLines) {
+  for (const char* type : {"tty33", "unknown", "glasstty", "dumb", "adm11"}) {
+    const auto entry = readTerminalEntry(type);
+    ASSERT_TRUE(entry) << type << " is not in the terminal database";
+    EXPECT_TRUE(entry->linesOnly) << type;
   }
 }
 
