@@ -1,23 +1,27 @@
 // fattoriale: N! exactly, for N up to 13500, on an 80x25 text screen.
 
+#include <system_error>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/factorial_results.h"
 #include "console/console.h"
+#include "console/exit_status.h"
 #include "console/key_queue.h"
 #include "console/run_requests.h"
 #include "console/screen.h"
 #include "console/supervisor.h"
 #include "dialogue/factorial_dialogue.h"
 #include "platform/charset.h"
+#include "platform/fd_io.h"
 #include "platform/standard_streams.h"
+#include "platform/stream_messages.h"
 #include "platform/terminal.h"
 #include "platform/time_of_day.h"
 
 namespace {
 
-int runProgram(fattoriale::ClosedStreams closed) {
+int runDialogue(fattoriale::ClosedStreams closed) {
   using namespace fattoriale;
   // Everything that lives for the whole run is owned here.
   KeyQueue keys;
@@ -31,6 +35,18 @@ int runProgram(fattoriale::ClosedStreams closed) {
     dialogue.run();
   } catch (const RunEnded& ended) {
     return ended.exitStatus;
+  }
+}
+
+// A refused pipe or thread ends the run with a message instead of a crash;
+// the terminal, if it was taken, is handed back as the stack unwinds.
+int runProgram(fattoriale::ClosedStreams closed) {
+  using namespace fattoriale;
+  try {
+    return runDialogue(closed);
+  } catch (const std::system_error& refused) {
+    (void)writeAll(2, refusedResourceMessage(refused.code().value()), -1);
+    return refusedResourceExitStatus;
   }
 }
 

@@ -10,5 +10,7 @@ constexpr int signalExitStatus(int signal) {
 inline constexpr int breakExitStatus = signalExitStatus(2);  // SIGINT, as after Ctrl+C elsewhere
 // Output lost for good: EX_IOERR of sysexits.h, an input/output error.
 inline constexpr int lostOutputExitStatus = 74;
+// The system refused a resource the run needs (a pipe, a thread): EX_OSERR.
+inline constexpr int refusedResourceExitStatus = 71;
 
 }  // namespace fattoriale

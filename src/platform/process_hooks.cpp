@@ -9,6 +9,7 @@
 #include "platform/raw_mode.h"
 #include "platform/screen_presenter.h"
 #include "platform/signals.h"
+#include "platform/stream_messages.h"
 
 namespace fattoriale {
 
@@ -97,9 +98,7 @@ void ProcessHooks::onTerminate() {
     try {
       std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-      writeAll(2, "fattoriale: ", -1);
-      writeAll(2, e.what(), -1);
-      writeAll(2, "\n", -1);
+      writeAll(2, internalErrorMessage(e.what()), -1);
     } catch (...) {
     }
   }

@@ -13,6 +13,12 @@ namespace fattoriale {
 // way of running met it.
 std::string lostOutputMessage(int error);
 
+// The system refused what a run needs (a pipe, a thread), naming the error.
+std::string refusedResourceMessage(int error);
+
+// An exception nothing expected, whose text is the library's own, in English.
+std::string internalErrorMessage(std::string_view what);
+
 // The answers ran out while the dialogue's output goes to a file or a pipe,
 // where its own report is out of sight.
 inline constexpr std::string_view endOfInputMessage =

@@ -41,7 +41,7 @@ Terminal::Terminal(KeyQueue& keys, RunRequests& requests, ClosedStreams closed)
       rawMode_(std::make_unique<RawMode>()) {
   const bool inUse = terminalInUse(kinds_);
   if ((writesCanWait(kinds_) && !endNotice_.valid()) || (inUse && !wakePipe_.valid())) {
-    throw std::system_error(errno, std::generic_category(), "fattoriale: pipe");
+    throw std::system_error(errno, std::generic_category(), "pipe");
   }
   installSignalHandlers(requests, {wakePipe_.writeFd(), endNotice_.writeFd()}, inUse,
                         &ProcessHooks::crashHandBack);

@@ -7,6 +7,8 @@ the program's own descriptors)."""
 import errno
 import fcntl
 import os
+import pty
+import resource
 import signal
 import subprocess
 import sys
@@ -136,6 +138,48 @@ class LostOutput(unittest.TestCase):
             os.close(write_end)
         self.assertEqual(status, -signal.SIGPIPE)
         self.assertEqual(stderr, b"")
+
+
+REFUSED_RESOURCE_STATUS = 71  # EX_OSERR
+
+
+class RefusedResources(unittest.TestCase):
+    """A run whose pipe the system refuses (no descriptor left) says so in
+    both languages and ends with its own status, writing nothing else and
+    leaving the terminal as it was, instead of crashing."""
+
+    MESSAGE = (b"fattoriale: il sistema ha rifiutato una risorsa: Too many open files\n"
+               b"fattoriale: the system refused a resource: Too many open files\n")
+
+    @staticmethod
+    def descriptors(limit):
+        # Only the three standard streams and what the loader opens and closes.
+        return lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+    def test_redirected_streams(self):
+        done = subprocess.run([PROGRAM], input=b"5\r\n\r\n\r\n", capture_output=True,
+                              env=environment(), preexec_fn=self.descriptors(4), timeout=60)
+        self.assertEqual((done.returncode, done.stdout, done.stderr),
+                         (REFUSED_RESOURCE_STATUS, b"", self.MESSAGE))
+
+    def test_on_a_terminal(self):
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        found = termios.tcgetattr(slave)
+        env = environment()
+        env["TERM"] = "xterm-256color"
+        program = subprocess.Popen([PROGRAM], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+                                   env=env, preexec_fn=self.descriptors(4))
+        stderr = program.communicate(timeout=60)[1]
+        self.assertEqual((program.returncode, stderr), (REFUSED_RESOURCE_STATUS, self.MESSAGE))
+        self.assertEqual(termios.tcgetattr(slave), found)
+        os.close(slave)
+        os.set_blocking(master, False)
+        try:
+            shown = os.read(master, 4096)
+        except (BlockingIOError, OSError):
+            shown = b""
+        self.assertEqual(shown, b"")
 
 
 class ClosedStandardStreams(unittest.TestCase):
