@@ -148,7 +148,7 @@ static void pinTo(int cpu) {
   if (cpu < 0) return;
   cpu_set_t set;
   CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
+  CPU_SET((size_t)cpu, &set);
   if (sched_setaffinity(0, sizeof set, &set)) die("cannot pin to the processor", strerror(errno));
 }
 
