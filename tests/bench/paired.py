@@ -27,14 +27,14 @@ class Command:
                 *self.argv, ";"]
 
 
-def quiet_processor():
+def pinned_processor():
     """The processor the runs are pinned to: the last one this process may use."""
     return max(os.sched_getaffinity(0))
 
 
 def run(timer, commands, rounds, warmup, environment=None):
     """Runs the set; for each command's name its times in ms, round by round."""
-    argv = [timer, str(rounds), str(warmup), str(quiet_processor())]
+    argv = [timer, str(rounds), str(warmup), str(pinned_processor())]
     for command in commands:
         argv += command.arguments()
     done = subprocess.run(argv, capture_output=True, text=True,
