@@ -12,7 +12,7 @@ exec 1>&2
 
 run_packages=(cmake g++ ninja-build libncurses-dev)
 test_packages=(python3 libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev tmux clang
-               clang-format file dpkg-dev lintian locales hyperfine ncurses-term kitty-terminfo
+               clang-format file dpkg-dev lintian locales ncurses-term kitty-terminfo
                screen python3-pyte gcovr groff-base)
 
 case "${1:-}" in

@@ -12,6 +12,7 @@ the end waits for answers still outstanding until 2 s after the query at
 most, and not at all once they are in."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -179,25 +180,36 @@ def seconds(moment, origin):
 
 
 class TerminalReplies(unittest.TestCase):
+    """One test per case (each its own run on its own pty), so that a runner
+    may run them side by side: add_a_test_per_case below adds them."""
+
+    locales = None
+
     @classmethod
-    def setUpClass(cls):
-        # The test makes its own Latin-1 locale; nothing is installed.
-        cls.locales = tempfile.mkdtemp(prefix="fattoriale-locale-")
-        made = subprocess.run(["localedef", "-i", "it_IT", "-f", "ISO-8859-1",
-                               os.path.join(cls.locales, LATIN1)], capture_output=True, text=True)
-        if not os.path.exists(os.path.join(cls.locales, LATIN1, "LC_CTYPE")):
-            shutil.rmtree(cls.locales, ignore_errors=True)
-            raise AssertionError("localedef could not make %s (the locales package gives its "
-                                 "sources): %s" % (LATIN1, made.stderr))
+    def latin1_locales(cls):
+        """The test's own Latin-1 locale, made when a case first needs it;
+        nothing is installed."""
+        if cls.locales is None:
+            locales = tempfile.mkdtemp(prefix="fattoriale-locale-")
+            made = subprocess.run(["localedef", "-i", "it_IT", "-f", "ISO-8859-1",
+                                   os.path.join(locales, LATIN1)], capture_output=True, text=True)
+            if not os.path.exists(os.path.join(locales, LATIN1, "LC_CTYPE")):
+                shutil.rmtree(locales, ignore_errors=True)
+                raise AssertionError("localedef could not make %s (the locales package gives its "
+                                     "sources): %s" % (LATIN1, made.stderr))
+            cls.locales = locales
+        return cls.locales
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.locales, ignore_errors=True)
+        if cls.locales is not None:
+            shutil.rmtree(cls.locales, ignore_errors=True)
+            cls.locales = None
 
     def play(self, case):
         """Runs the case; what went wrong, nothing when all went well."""
         if case.latin1:
-            play = t.Play({"LOCPATH": self.locales, "LC_ALL": LATIN1}, "latin-1")
+            play = t.Play({"LOCPATH": self.latin1_locales(), "LC_ALL": LATIN1}, "latin-1")
         else:
             play = t.Play({"LC_ALL": "C.UTF-8"}, "utf-8")
         try:
@@ -254,12 +266,10 @@ class TerminalReplies(unittest.TestCase):
                                             seconds(waited_for + END_MARGIN, query)))
         return problems
 
-    def test_every_case(self):
-        for case in CASES:
-            with self.subTest(case.name):
-                problems = self.play(case)
-                if problems:
-                    self.fail("%s:\n  %s" % (case.name, "\n  ".join(problems)))
+    def check_case(self, case):
+        problems = self.play(case)
+        if problems:
+            self.fail("%s:\n  %s" % (case.name, "\n  ".join(problems)))
 
     def test_the_query_comes_before_the_screen(self):
         # So that the answers are on their way while the first prompt is drawn.
@@ -273,6 +283,15 @@ class TerminalReplies(unittest.TestCase):
         self.assertEqual(output.count(t.CURSOR_STYLE_QUERY), 1)
         self.assertGreaterEqual(output.find(t.CLEAR), len(t.QUERY), output[:40])
 
+
+def add_a_test_per_case():
+    """A test method per case, named after it: test_07_answered_twice."""
+    for number, case in enumerate(CASES):
+        name = "test_%02d_%s" % (number, re.sub(r"[^a-z0-9]+", "_", case.name.lower()).strip("_"))
+        setattr(TerminalReplies, name, lambda self, case=case: self.check_case(case))
+
+
+add_a_test_per_case()
 
 if __name__ == "__main__":
     unittest.main()
