@@ -143,6 +143,11 @@ class LostOutput(unittest.TestCase):
 REFUSED_RESOURCE_STATUS = 71  # EX_OSERR
 
 
+INSTRUMENTED = os.environ.get("FATTORIALE_TEST_INSTRUMENTED")
+
+
+@unittest.skipIf(INSTRUMENTED, "the program runs under %s, which needs descriptors of its own"
+                 % INSTRUMENTED)
 class RefusedResources(unittest.TestCase):
     """A run whose pipe the system refuses (no descriptor left) says so in
     both languages and ends with its own status, writing nothing else and
