@@ -41,7 +41,7 @@ esac
 # PATH, the C++ compiler that CMake would take, and term.h with libtinfo or
 # libncurses, tried by building a program that uses them.
 check_run_tools() {
-  local missing=() compiler= candidate library probe
+  local missing=() compiler='' candidate library probe
   command -v cmake >/dev/null || missing+=("CMake (cmake)")
   command -v ninja >/dev/null || command -v ninja-build >/dev/null || command -v samu >/dev/null ||
     missing+=("Ninja (ninja)")
