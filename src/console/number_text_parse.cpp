@@ -1,6 +1,8 @@
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "console/number_text.h"
 
@@ -117,18 +119,18 @@ DecimalValue decimalValue(const DecimalField& field) {
   if (magnitudeOrder > 310) return {true, 0};
   if (magnitudeOrder < -330) return {false, field.negative ? -0.0 : 0.0};
 
-  // Correct rounding (ties to even, gradual underflow) comes from from_chars on the kept
-  // digits with their exponent; it reports out of range exactly for a value that rounds
-  // to infinity, which is a value at or above the overflow threshold, or to zero.
+  // Correct rounding (ties to even, gradual underflow) comes from the C library's strtod on
+  // the kept digits with their exponent, which glibc rounds exactly with whole numbers of its
+  // own (libc++ has no from_chars for a double). A value that rounds to infinity is one at or
+  // above the overflow threshold. The text has no point, so the locale's decimal separator has
+  // no say.
   std::array<char, 48> buffer;
   char* end = std::to_chars(buffer.data(), buffer.data() + 24, field.significand).ptr;
   *end = 'e';
-  end = std::to_chars(end + 1, buffer.data() + buffer.size(), field.scale).ptr;
-  double magnitude = 0;
-  if (std::from_chars(buffer.data(), end, magnitude).ec == std::errc::result_out_of_range) {
-    if (magnitudeOrder > 0) return {true, 0};
-    magnitude = 0;
-  }
+  end = std::to_chars(end + 1, buffer.data() + buffer.size() - 1, field.scale).ptr;
+  *end = '\0';
+  const double magnitude = std::strtod(buffer.data(), nullptr);
+  if (std::isinf(magnitude)) return {true, 0};
   return {false, field.negative ? -magnitude : magnitude};
 }
 

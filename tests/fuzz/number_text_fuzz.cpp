@@ -48,10 +48,12 @@ ParsedNumber typedBack(const std::string& text) {
 // lies below the value, may read back as the next double down.
 void checkRoundTrip(double x) {
   char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
-  double reduced = 0;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::general, 15);
+  *end.ptr = '\0';
+  const double reduced = std::strtod(buffer, nullptr);
   // The 15 digits of the largest doubles lie beyond them.
-  if (std::from_chars(buffer, end.ptr, reduced).ec != std::errc()) return;
+  if (std::isinf(reduced)) return;
   const std::string text = numberText(reduced);
   checkShape(text);
   const ParsedNumber parsed = typedBack(text);

@@ -56,9 +56,10 @@ Shown shownIn(const std::string& text) {
 Shown exactShown(double x) {
   int binaryExponent = 0;
   const double fraction = std::frexp(std::fabs(x), &binaryExponent);
-  const auto mantissa = static_cast<unsigned long>(std::ldexp(fraction, 53));
+  // The 53-bit mantissa straight from the double, which GMP takes exactly: an unsigned long
+  // has only 32 bits on some systems.
+  mpz_class n(std::ldexp(fraction, 53));
   const int e = binaryExponent - 53;
-  mpz_class n = mantissa;
   int decimalShift = 0;
   if (e >= 0) {
     n <<= static_cast<unsigned>(e);

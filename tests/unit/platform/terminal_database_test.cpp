@@ -22,7 +22,6 @@ const std::vector<const char*> terminalTypes = {
     "linux", "vt100",          "vt220",  "rxvt-unicode-256color", "xterm-kitty",
 };
 
-constexpr KeyModifiers none{};
 constexpr KeyModifiers shift{false, false, true};
 constexpr KeyModifiers ctrl{true, false, false};
 constexpr KeyModifiers alt{false, true, false};
