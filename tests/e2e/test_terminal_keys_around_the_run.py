@@ -53,6 +53,21 @@ def tiocsti_allowed():
 NO_TIOCSTI = "TIOCSTI refused here (dev.tty.legacy_tiocsti is 0, no CAP_SYS_ADMIN)"
 
 
+def every_thread_asleep(pid):
+    """Every thread of the process sleeps (the reader back in its poll, the
+    main thread waiting for a key): what it read has been taken in, with the
+    time it came."""
+    tasks = "/proc/%d/task" % pid
+    states = []
+    for task in os.listdir(tasks):
+        try:
+            with open(os.path.join(tasks, task, "stat")) as stat:
+                states.append(stat.read().rsplit(")", 1)[1].split()[0])
+        except FileNotFoundError:
+            continue  # a thread that has just ended
+    return all(state == "S" for state in states)
+
+
 def play(environment=None, **options):
     return t.Play(dict({"LC_ALL": "C.UTF-8"}, **(environment or {})), "utf-8", **options)
 
@@ -208,6 +223,9 @@ class AStop(unittest.TestCase):
             run.play_steps([At(0.05), Send(ANSWERS, answers=True), FIRST_PROMPT_SHOWN,
                             Send(b"1"), typed_shown("1"), Send(b"\x1b[")])
             run.until(lambda: t.queued(run.slave) == 0, "ESC [ read")
+            # Stopped between its read and its reading of the clock, the
+            # reader would date ESC [ after the stop instead.
+            run.until(lambda: every_thread_asleep(run.process.pid), "ESC [ taken in")
             os.kill(run.process.pid, signal.SIGSTOP)
             run.sleep_until(time.monotonic() + 2.0)
             os.kill(run.process.pid, signal.SIGCONT)
