@@ -137,9 +137,9 @@ endfunction()
 # there to read them, and the terminal database's library, which the program
 # loads itself, from its package; otherwise name the shared libraries every
 # build uses: the C library and the terminal database's (the C++ runtime is
-# linked in).
+# linked in). A cross build's libraries are no packages of this machine's dpkg.
 find_program(FATTORIALE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(FATTORIALE_DPKG_SHLIBDEPS)
+if(FATTORIALE_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   fattoriale_loaded_library_dependency(CPACK_DEBIAN_PACKAGE_DEPENDS "${FATTORIALE_TINFO_SONAME}"
                                        ${FATTORIALE_TINFO_SYMBOLS})
