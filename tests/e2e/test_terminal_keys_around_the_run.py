@@ -52,6 +52,11 @@ def tiocsti_allowed():
 
 NO_TIOCSTI = "TIOCSTI refused here (dev.tty.legacy_tiocsti is 0, no CAP_SYS_ADMIN)"
 
+# qemu-user translates TIOCSTI's byte as an int: for a big-endian guest the
+# terminal gets another byte than the program gave.
+INSTRUMENTED = os.environ.get("FATTORIALE_TEST_INSTRUMENTED", "")
+TIOCSTI_MANGLED = INSTRUMENTED in ("qemu-s390x",)
+
 
 def every_thread_asleep(pid):
     """Every thread of the process sleeps (the reader back in its poll, the
@@ -162,6 +167,8 @@ class TheEndsWait(unittest.TestCase):
             run.close()
 
     @unittest.skipUnless(tiocsti_allowed(), NO_TIOCSTI)
+    @unittest.skipIf(TIOCSTI_MANGLED, "%s hands the terminal other bytes than TIOCSTI gets"
+                     % INSTRUMENTED)
     def test_keys_go_back_to_the_terminal_and_nothing_of_an_answer(self):
         for name, typed, left in self.CASES:
             with self.subTest(name):
