@@ -21,8 +21,9 @@ using KeyStrings = std::vector<KeyString>;
 // sequence (ESC and at least one byte more) that is neither a bare
 // introducer (ESC [, ESC O and the string introducers only start what
 // follows them) nor a code of the DEC application keypad (ESC O p is the
-// keypad's 0 whichever capability holds it). The first of two strings with
-// the same bytes wins.
+// keypad's 0 whichever capability holds it). A code of the VT52's keypad
+// (ESC ? p is its 0) is the key it shows whatever capability holds it. The
+// first of two strings with the same bytes wins.
 void addKeyString(KeyStrings& keys, std::string bytes, KeyEvent key);
 
 // How the bytes at `start` stand to the key strings: the longest one they

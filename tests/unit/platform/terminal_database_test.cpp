@@ -184,6 +184,17 @@ TEST(TerminalDatabase, TheKeypadTypesWhatItsKeysShowUnderEveryEntry) {
   }
 }
 
+// The VT52's keypad in its alternate mode, as its entry gives it (ka1 is
+// ESC ? q, its 1; kc3 ESC ? n, its point): the keys it shows, not the keys at
+// those places of a PC keypad.
+TEST(TerminalDatabase, TheVt52KeypadTypesWhatItsKeysShow) {
+  const auto vt52 = readTerminalEntry("vt52");
+  ASSERT_TRUE(vt52) << "vt52 is not in the terminal database";
+  EXPECT_EQ(decoded(*vt52, "\x1b?p\x1b?q\x1b?r\x1b?s\x1b?n"),
+            (std::vector<KeyEvent>{characterKey('0'), characterKey('1'), characterKey('2'),
+                                   characterKey('3'), characterKey('.')}));
+}
+
 // A key string that is only the start of longer sequences is none: att4418's
 // keypad Enter is ESC [, which would cut every cursor key short, and vt52's
 // F1 is ESC P, which starts every DCS string. The entries' other keys stay.
