@@ -41,8 +41,13 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   return digits;
 }
 
+// The zeros of a chunk at the bottom lie below its other cells, so its
+// highest cell (the last slot) is the last to become 0: tested first, it
+// answers at once in nearly every pass, without the loop whose varying length
+// the branch predictor cannot foresee.
 bool chunkIsZero(const double* chunk) {
-  for (int i = 0; i < chunkCells; ++i) {
+  if (chunk[chunkCells - 1] != 0) return false;
+  for (int i = 0; i < chunkCells - 1; ++i) {
     if (chunk[i] != 0) return false;
   }
   return true;
