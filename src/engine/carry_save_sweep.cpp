@@ -41,56 +41,126 @@ std::uint64_t normalisedDigits(const WorkCells& work) {
   return digits;
 }
 
-// The zeros of a chunk at the bottom lie below its other cells, so its
-// highest cell (the last slot) is the last to become 0: tested first, it
-// answers at once in nearly every pass, without the loop whose varying length
-// the branch predictor cannot foresee.
-bool chunkIsZero(const double* chunk) {
-  if (chunk[chunkCells - 1] != 0) return false;
-  for (int i = 0; i < chunkCells - 1; ++i) {
-    if (chunk[i] != 0) return false;
+// Whether the short chunk at the bottom has its lowest count cells all 0.
+// Zeros gather at the bottom, below the other cells, so the highest of them
+// is the last to become 0: tested first, it answers at once in nearly every
+// pass, without a loop whose varying length the branch predictor cannot
+// foresee.
+bool lowestAreZero(const WorkCells& work, int count) {
+  const int rows = rowsFrom(work.bottom);
+  const int highest = work.bottom + count - 1;
+  if (work.cells[static_cast<std::size_t>(slotInChunk(work.bottom, rows, highest))] != 0) {
+    return false;
+  }
+  for (int j = work.bottom; j < highest; ++j) {
+    if (work.cells[static_cast<std::size_t>(slotInChunk(work.bottom, rows, j))] != 0) return false;
   }
   return true;
+}
+
+// Moves the cells of a chunk from a short chunk of the cells low..high-1 (of
+// the chunk) to one of newLow..newHigh-1: through a copy in cell order, as
+// both hold them in other slots. The cells left out are 0.
+void reshape(double* chunk, int low, int high, int newLow, int newHigh) {
+  std::array<double, chunkCells> inOrder{};
+  const int rows = (high - low) / chunkLanes;
+  for (int lane = 0; lane < chunkLanes; ++lane) {
+    for (int row = 0; row < rows; ++row) {
+      double& slot = chunk[low + row * chunkLanes + lane];
+      inOrder[static_cast<std::size_t>(low + lane * rows + row)] = slot;
+      slot = 0;
+    }
+  }
+  const int newRows = (newHigh - newLow) / chunkLanes;
+  for (int lane = 0; lane < chunkLanes; ++lane) {
+    for (int row = 0; row < newRows; ++row) {
+      chunk[newLow + row * chunkLanes + lane] =
+          inOrder[static_cast<std::size_t>(newLow + lane * newRows + row)];
+    }
+  }
+}
+
+// The top has reached the end: the next pass needs the cell above it. A
+// whole chunk is followed by a new short chunk of one row, all 0; a short
+// chunk doubles.
+void growTop(WorkCells& work) {
+  const int rows = rowsUpTo(work.end);
+  if (rows == chunkRows) {
+    work.end += chunkLanes;
+    return;
+  }
+  const int chunk = chunkOf(work.end);
+  const int high = work.end - chunk;
+  reshape(work.cells.data() + chunk, 0, high, 0, 2 * high);
+  work.end += high;
+}
+
+// Halves the short chunk at the bottom while its lower half is 0, and passes
+// a chunk whose cells have all become 0; never the chunk of the top, which
+// may be short at its own end.
+void raiseBottom(WorkCells& work) {
+  for (;;) {
+    const int chunk = chunkOf(work.bottom);
+    if (chunk + chunkCells >= work.end) return;
+    const int rows = rowsFrom(work.bottom);
+    const int zeros = rows == 1 ? chunkLanes : rows * chunkLanes / 2;
+    if (!lowestAreZero(work, zeros)) return;
+    if (rows == 1) {
+      work.bottom = chunk + chunkCells;
+      continue;
+    }
+    const int low = work.bottom - chunk;
+    reshape(work.cells.data() + chunk, low, chunkCells, low + zeros, chunkCells);
+    work.bottom += zeros;
+  }
 }
 
 }  // namespace
 
 void startWork(WorkCells& work) {
   work.cells.fill(0);
-  work.cells[static_cast<std::size_t>(slotOf(0))] = static_cast<double>(seedLow);
-  work.cells[static_cast<std::size_t>(slotOf(1))] = static_cast<double>(seedHigh);
   work.top = 1;
   work.bottom = 0;
+  work.end = chunkLanes;
+  work.cells[static_cast<std::size_t>(slotIn(0, work.end, 0))] = static_cast<double>(seedLow);
+  work.cells[static_cast<std::size_t>(slotIn(0, work.end, 1))] = static_cast<double>(seedHigh);
 }
 
 // Row by row, as the vector sweeps go, in loops over the eight lanes that the
 // compiler can vectorise: each row adds the q of the row below, kept lane by
 // lane; row 0, split first and stored last, takes the last row's q one lane
 // up.
-double sweepPortable(double* cells, int first, int end, double factor, double carry) {
-  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
-    std::array<double, chunkLanes> restFirst;
-    std::array<double, chunkLanes> below;
+void sweepChunk(double* chunk, int rows, double factor, double& carry) {
+  std::array<double, chunkLanes> restFirst;
+  std::array<double, chunkLanes> below;
+  for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
+    const double product = chunk[lane] * factor;
+    const double q = quotient(product);
+    restFirst[lane] = product - q * workBaseAsDouble;
+    below[lane] = q;
+  }
+  for (double* row = chunk + chunkLanes; row != chunk + rows * chunkLanes; row += chunkLanes) {
     for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
-      const double product = chunk[lane] * factor;
+      const double product = row[lane] * factor;
       const double q = quotient(product);
-      restFirst[lane] = product - q * workBaseAsDouble;
+      row[lane] = product - q * workBaseAsDouble + below[lane];
       below[lane] = q;
     }
-    for (double* row = chunk + chunkLanes; row != chunk + chunkCells; row += chunkLanes) {
-      for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
-        const double product = row[lane] * factor;
-        const double q = quotient(product);
-        row[lane] = product - q * workBaseAsDouble + below[lane];
-        below[lane] = q;
-      }
-    }
-    chunk[0] = restFirst[0] + carry;
-    for (std::size_t lane = 1; lane < chunkLanes; ++lane) {
-      chunk[lane] = restFirst[lane] + below[lane - 1];
-    }
-    carry = below[chunkLanes - 1];
   }
+  chunk[0] = restFirst[0] + carry;
+  for (std::size_t lane = 1; lane < chunkLanes; ++lane) {
+    chunk[lane] = restFirst[lane] + below[lane - 1];
+  }
+  carry = below[chunkLanes - 1];
+}
+
+double sweepPortable(double* cells, int first, int end, double factor, double carry) {
+  const RangeChunks chunks = rangeChunks(first, end);
+  if (first != chunks.wholeFirst) sweepChunk(cells + first, rowsFrom(first), factor, carry);
+  for (int chunk = chunks.wholeFirst; chunk != chunks.wholeEnd; chunk += chunkCells) {
+    sweepChunk(cells + chunk, chunkRows, factor, carry);
+  }
+  if (chunks.wholeEnd != end) sweepChunk(cells + chunks.wholeEnd, rowsUpTo(end), factor, carry);
   return carry;
 }
 
@@ -110,12 +180,13 @@ double sweepAvx512(double* cells, int first, int end, double factor, double carr
 bool closePass(WorkCells& work) {
   // Without a branch: the top moves up one pass in three or so, too irregularly
   // to be foreseen.
-  work.top += static_cast<int>(cellAt(work, work.top + 1) != 0);
-  while (work.bottom + chunkCells <= work.top && chunkIsZero(work.cells.data() + work.bottom)) {
-    work.bottom += chunkCells;
-  }
-  if (work.top <= lastSureTop) return true;
-  return normalisedDigits(work) <= resultDigitLimit;
+  const int lastChunk = chunkOf(work.end - 1);
+  const int aboveTop = slotInChunk(lastChunk, rowsUpTo(work.end), work.top + 1);
+  work.top += static_cast<int>(work.cells[static_cast<std::size_t>(aboveTop)] != 0);
+  if (work.top > lastSureTop && normalisedDigits(work) > resultDigitLimit) return false;
+  if (work.top + 2 > work.end) growTop(work);
+  raiseBottom(work);
+  return true;
 }
 
 }  // namespace fattoriale::carrySave
