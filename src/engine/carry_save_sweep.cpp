@@ -126,6 +126,18 @@ void startWork(WorkCells& work) {
   work.cells[static_cast<std::size_t>(slotIn(0, work.end, 1))] = static_cast<double>(seedHigh);
 }
 
+void readCells(const WorkCells& work, std::span<double, workCapacity> inOrder) {
+  std::fill_n(inOrder.begin(), work.bottom, 0.0);
+  forEachChunk(work.bottom, work.end, [&](int low, int rows) {
+    for (int lane = 0; lane < chunkLanes; ++lane) {
+      for (int row = 0; row < rows; ++row) {
+        inOrder[static_cast<std::size_t>(low + lane * rows + row)] =
+            work.cells[static_cast<std::size_t>(low + row * chunkLanes + lane)];
+      }
+    }
+  });
+}
+
 // Row by row, as the vector sweeps go, in loops over the eight lanes that the
 // compiler can vectorise: each row adds the q of the row below, kept lane by
 // lane; row 0, split first and stored last, takes the last row's q one lane
@@ -155,12 +167,8 @@ void sweepChunk(double* chunk, int rows, double factor, double& carry) {
 }
 
 double sweepPortable(double* cells, int first, int end, double factor, double carry) {
-  const RangeChunks chunks = rangeChunks(first, end);
-  if (first != chunks.wholeFirst) sweepChunk(cells + first, rowsFrom(first), factor, carry);
-  for (int chunk = chunks.wholeFirst; chunk != chunks.wholeEnd; chunk += chunkCells) {
-    sweepChunk(cells + chunk, chunkRows, factor, carry);
-  }
-  if (chunks.wholeEnd != end) sweepChunk(cells + chunks.wholeEnd, rowsUpTo(end), factor, carry);
+  forEachChunk(first, end,
+               [&](int low, int rows) { sweepChunk(cells + low, rows, factor, carry); });
   return carry;
 }
 

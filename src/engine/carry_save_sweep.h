@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fattoriale::carrySave {
 
@@ -180,15 +181,16 @@ static_assert(slotIn(0, chunkCells, chunkRows) == 1 && slotIn(0, chunkLanes, 1) 
               slotIn(chunkCells - 2 * chunkLanes, chunkCells, chunkCells - 2) ==
                   chunkCells - chunkLanes - 1);
 
-// A range's chunks: a short one from first to wholeFirst (none when they are
-// the same), whole ones up to wholeEnd, a short one from there to end.
-struct RangeChunks {
-  int wholeFirst;
-  int wholeEnd;
-};
-constexpr RangeChunks rangeChunks(int first, int end) {
-  const int wholeFirst = first % chunkCells == 0 ? first : chunkOf(first) + chunkCells;
-  return {wholeFirst, std::max(wholeFirst, chunkOf(end))};
+// Calls visit(low, rows) for each chunk of the range first..end-1, from the
+// lowest: its first cell and its rows. Inlined into each sweep, so that the
+// rows of a whole chunk are known there.
+template <typename Visit>
+__attribute__((always_inline)) inline void forEachChunk(int first, int end, Visit&& visit) {
+  const int wholeFirst = (first & inChunkMask) == 0 ? first : chunkOf(first) + chunkCells;
+  const int wholeEnd = std::max(wholeFirst, chunkOf(end));
+  if (first != wholeFirst) visit(first, rowsFrom(first));
+  for (int chunk = wholeFirst; chunk != wholeEnd; chunk += chunkCells) visit(chunk, chunkRows);
+  if (wholeEnd != end) visit(wholeEnd, rowsUpTo(end));
 }
 
 // A result that fits has a top cell of at least 1, so at most
@@ -228,6 +230,9 @@ inline double cellAt(const WorkCells& work, int cell) {
 
 // 18! in two cells, every other cell 0.
 void startWork(WorkCells& work);
+
+// Cells 0 to end - 1 in their order, from their slots.
+void readCells(const WorkCells& work, std::span<double, workCapacity> inOrder);
 
 // Multiplies cells first..end-1 of a pass's range by factor: whole chunks,
 // the first and the last maybe short, at most one block. carry is the q of

@@ -62,14 +62,10 @@ __attribute__((target("avx2,fma"))) double sweepAvx2(double* cells, int first, i
                        _mm256_set1_pd(workBaseAsDouble)};
   // Lane 0: the q of the cell under the chunk.
   __m256d lastRowBelow = _mm256_set1_pd(carry);
-  const RangeChunks chunks = rangeChunks(first, end);
-  if (first != chunks.wholeFirst) sweepChunk(cells + first, rowsFrom(first), with, lastRowBelow);
-  for (int chunk = chunks.wholeFirst; chunk != chunks.wholeEnd; chunk += chunkCells) {
-    sweepChunk(cells + chunk, chunkRows, with, lastRowBelow);
-  }
-  if (chunks.wholeEnd != end) {
-    sweepChunk(cells + chunks.wholeEnd, rowsUpTo(end), with, lastRowBelow);
-  }
+  forEachChunk(
+      first, end, [&](int low, int rows) __attribute__((target("avx2,fma"))) {
+        sweepChunk(cells + low, rows, with, lastRowBelow);
+      });
   return _mm256_cvtsd_f64(lastRowBelow);
 }
 

@@ -60,14 +60,10 @@ __attribute__((target("avx512f"))) double sweepAvx512(double* cells, int first, 
                        _mm512_set1_pd(workBaseAsDouble)};
   // Lane 7: the q of the cell under the chunk.
   __m512i lastRowBelow = _mm512_castpd_si512(_mm512_set1_pd(carry));
-  const RangeChunks chunks = rangeChunks(first, end);
-  if (first != chunks.wholeFirst) sweepChunk(cells + first, rowsFrom(first), with, lastRowBelow);
-  for (int chunk = chunks.wholeFirst; chunk != chunks.wholeEnd; chunk += chunkCells) {
-    sweepChunk(cells + chunk, chunkRows, with, lastRowBelow);
-  }
-  if (chunks.wholeEnd != end) {
-    sweepChunk(cells + chunks.wholeEnd, rowsUpTo(end), with, lastRowBelow);
-  }
+  forEachChunk(
+      first, end, [&](int low, int rows) __attribute__((target("avx512f"))) {
+        sweepChunk(cells + low, rows, with, lastRowBelow);
+      });
   return _mm512_cvtsd_f64(_mm512_castsi512_pd(_mm512_alignr_epi64(lastRowBelow, lastRowBelow, 7)));
 }
 
