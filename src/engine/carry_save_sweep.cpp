@@ -1,5 +1,6 @@
 #include "engine/carry_save_sweep.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -58,25 +59,45 @@ bool lowestAreZero(const WorkCells& work, int count) {
   return true;
 }
 
-// Moves the cells of a chunk from a short chunk of the cells low..high-1 (of
-// the chunk) to one of newLow..newHigh-1: through a copy in cell order, as
-// both hold them in other slots. The cells left out are 0.
-void reshape(double* chunk, int low, int high, int newLow, int newHigh) {
-  std::array<double, chunkCells> inOrder{};
-  const int rows = (high - low) / chunkLanes;
-  for (int lane = 0; lane < chunkLanes; ++lane) {
-    for (int row = 0; row < rows; ++row) {
-      double& slot = chunk[low + row * chunkLanes + lane];
-      inOrder[static_cast<std::size_t>(low + lane * rows + row)] = slot;
-      slot = 0;
+// A short chunk of R rows at the top, cell Ri + k in lane i of row k, as
+// one of 2R rows, where that cell lies in lane i / 2 of row R(i % 2) + k:
+// row k's even lanes stay in row k, its odd ones go to row R + k, above the
+// short chunk, where all is 0, and the upper four lanes become 0. Row by
+// row, each read whole before it is written.
+void doubleTop(double* chunk, int rows) {
+  constexpr int half = chunkLanes / 2;
+  for (int row = 0; row < rows; ++row) {
+    double* const low = chunk + row * chunkLanes;
+    double* const high = low + rows * chunkLanes;
+    std::array<double, chunkLanes> cells;
+    std::copy_n(low, chunkLanes, cells.begin());
+    for (int lane = 0; lane < half; ++lane) {
+      low[lane] = cells[static_cast<std::size_t>(2 * lane)];
+      high[lane] = cells[static_cast<std::size_t>(2 * lane + 1)];
+      low[half + lane] = 0;
     }
   }
-  const int newRows = (newHigh - newLow) / chunkLanes;
-  for (int lane = 0; lane < chunkLanes; ++lane) {
-    for (int row = 0; row < newRows; ++row) {
-      chunk[newLow + row * chunkLanes + lane] =
-          inOrder[static_cast<std::size_t>(newLow + lane * newRows + row)];
+}
+
+// A short chunk of R rows at the bottom whose lower four lanes are 0, as one
+// of R / 2 rows in the upper half of its slots: lane i of row k (i >= 4)
+// holds cell R(i - 4) + k of what is left, which lies in lane
+// 2(i - 4) + k / (R / 2) of row k % (R / 2). New row k takes the upper lanes
+// of rows k and R / 2 + k, interleaved, in the place of the second, which it
+// has read; the first becomes 0.
+void halveBottom(double* shortChunk, int rows) {
+  constexpr int half = chunkLanes / 2;
+  const int newRows = rows / 2;
+  for (int row = 0; row < newRows; ++row) {
+    double* const lower = shortChunk + row * chunkLanes;
+    double* const upper = lower + newRows * chunkLanes;
+    std::array<double, chunkLanes> cells;
+    for (int lane = 0; lane < half; ++lane) {
+      cells[static_cast<std::size_t>(2 * lane)] = lower[half + lane];
+      cells[static_cast<std::size_t>(2 * lane + 1)] = upper[half + lane];
     }
+    std::fill_n(lower, chunkLanes, 0.0);
+    std::copy_n(cells.begin(), chunkLanes, upper);
   }
 }
 
@@ -90,9 +111,8 @@ void growTop(WorkCells& work) {
     return;
   }
   const int chunk = chunkOf(work.end);
-  const int high = work.end - chunk;
-  reshape(work.cells.data() + chunk, 0, high, 0, 2 * high);
-  work.end += high;
+  doubleTop(work.cells.data() + chunk, rows);
+  work.end += rows * chunkLanes;
 }
 
 // Halves the short chunk at the bottom while its lower half is 0, and passes
@@ -109,8 +129,7 @@ void raiseBottom(WorkCells& work) {
       work.bottom = chunk + chunkCells;
       continue;
     }
-    const int low = work.bottom - chunk;
-    reshape(work.cells.data() + chunk, low, chunkCells, low + zeros, chunkCells);
+    halveBottom(work.cells.data() + work.bottom, rows);
     work.bottom += zeros;
   }
 }
