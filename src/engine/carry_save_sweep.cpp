@@ -157,37 +157,33 @@ void readCells(const WorkCells& work, std::span<double, workCapacity> inOrder) {
   });
 }
 
-// Row by row, as the vector sweeps go, in loops over the eight lanes that the
-// compiler can vectorise: each row adds the q of the row below, kept lane by
-// lane; row 0, split first and stored last, takes the last row's q one lane
-// up.
-void sweepChunk(double* chunk, int rows, double factor, double& carry) {
-  std::array<double, chunkLanes> restFirst;
-  std::array<double, chunkLanes> below;
-  for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
-    const double product = chunk[lane] * factor;
-    const double q = quotient(product);
-    restFirst[lane] = product - q * workBaseAsDouble;
-    below[lane] = q;
+// In loops over the cells as they lie, which the compiler vectorises
+// whatever the rows: each cell of row 0 keeps the rest of its product; each
+// cell above takes the q of the cell one row below, held in q, eight cells
+// back; then row 0 takes the last row's, one lane up. The same values as the
+// vector sweeps form. Returns the q of the chunk's highest cell.
+double sweepChunk(double* chunk, int rows, double factor, double carry) {
+  const std::size_t cells = static_cast<std::size_t>(rows * chunkLanes);
+  std::array<double, chunkCells> q;
+  for (std::size_t j = 0; j < chunkLanes; ++j) {
+    const double product = chunk[j] * factor;
+    q[j] = quotient(product);
+    chunk[j] = product - q[j] * workBaseAsDouble;
   }
-  for (double* row = chunk + chunkLanes; row != chunk + rows * chunkLanes; row += chunkLanes) {
-    for (std::size_t lane = 0; lane < chunkLanes; ++lane) {
-      const double product = row[lane] * factor;
-      const double q = quotient(product);
-      row[lane] = product - q * workBaseAsDouble + below[lane];
-      below[lane] = q;
-    }
+  for (std::size_t j = chunkLanes; j < cells; ++j) {
+    const double product = chunk[j] * factor;
+    q[j] = quotient(product);
+    chunk[j] = product - q[j] * workBaseAsDouble + q[j - chunkLanes];
   }
-  chunk[0] = restFirst[0] + carry;
-  for (std::size_t lane = 1; lane < chunkLanes; ++lane) {
-    chunk[lane] = restFirst[lane] + below[lane - 1];
-  }
-  carry = below[chunkLanes - 1];
+  const double* const lastRow = q.data() + cells - chunkLanes;
+  chunk[0] += carry;
+  for (std::size_t lane = 1; lane < chunkLanes; ++lane) chunk[lane] += lastRow[lane - 1];
+  return lastRow[chunkLanes - 1];
 }
 
 double sweepPortable(double* cells, int first, int end, double factor, double carry) {
   forEachChunk(first, end,
-               [&](int low, int rows) { sweepChunk(cells + low, rows, factor, carry); });
+               [&](int low, int rows) { carry = sweepChunk(cells + low, rows, factor, carry); });
   return carry;
 }
 
