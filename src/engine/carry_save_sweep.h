@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fattoriale::carrySave {
 
@@ -119,7 +121,7 @@ inline constexpr int chunkRows = 16;
 inline constexpr int chunkLanes = 8;
 inline constexpr int chunkCells = chunkRows * chunkLanes;
 
-// Where cell j of the working copy lies in memory.
+// Where cell j of the working copy lies in memory when its chunk is whole.
 constexpr int slotOf(int cell) {
   const int inChunk = cell % chunkCells;
   return cell - inChunk + inChunk % chunkRows * chunkLanes + inChunk / chunkRows;
@@ -127,9 +129,73 @@ constexpr int slotOf(int cell) {
 static_assert(slotOf(1) == chunkLanes && slotOf(chunkRows) == 1 &&
               slotOf(chunkCells) == chunkCells);
 
+// The ends of a pass. Swept whole, the chunk of the top would take on average
+// half a chunk of zeros above the top, and the chunk of the bottom half a
+// chunk of the zeros below the lowest cell that is not 0: 6% of the rows for
+// 13500. So the lowest and the highest chunk of a pass may be short: R rows
+// (1, 2, 4 or 8) of 8 lanes, lane i of row k holding cell Ri + k of the short
+// chunk. At the bottom of a pass it holds the highest 8R cells of its chunk,
+// in the chunk's highest 8R slots; at the top, the lowest 8R cells, in the
+// lowest slots. The chunk's other cells are 0, and no pass reads or writes
+// them. Its carries go as in a whole chunk: to the same lane of the next row,
+// and from the last row to row 0 one lane up.
+//
+// A pass's range, first to end - 1, thus tells the shape of its chunks: the
+// first is short when first is not a whole number of chunks, the last when
+// end is not. Both are never the same chunk.
+// Masks and shifts, not the signed divisions of an int, for the tests that
+// run after every pass.
+static_assert(std::has_single_bit(static_cast<unsigned>(chunkCells)) &&
+              std::has_single_bit(static_cast<unsigned>(chunkLanes)));
+inline constexpr int inChunkMask = chunkCells - 1;
+inline constexpr int laneShift = std::countr_zero(static_cast<unsigned>(chunkLanes));
+constexpr int rowsFrom(int first) {
+  return (chunkCells - (first & inChunkMask)) >> laneShift;
+}
+constexpr int rowsUpTo(int end) {
+  return (end & inChunkMask) == 0 ? chunkRows : (end & inChunkMask) >> laneShift;
+}
+constexpr int chunkOf(int cell) {
+  return cell & ~inChunkMask;
+}
+
+// Where cell j lies in memory in a chunk of the given rows whose cells
+// start at low. Every count of rows is a power of two: again a mask and a
+// shift.
+constexpr int slotInChunk(int low, int rows, int cell) {
+  const int inChunk = cell - low;
+  return low + (inChunk & (rows - 1)) * chunkLanes +
+         (inChunk >> std::countr_zero(static_cast<unsigned>(rows)));
+}
+
+// Where cell j (first <= j < end) lies in memory in the range first..end-1.
+constexpr int slotIn(int first, int end, int cell) {
+  const int chunk = chunkOf(cell);
+  if (chunk == chunkOf(first) && chunk != first) return slotInChunk(first, rowsFrom(first), cell);
+  if (chunk == chunkOf(end - 1)) return slotInChunk(chunk, rowsUpTo(end), cell);
+  return slotOf(cell);
+}
+static_assert(slotIn(0, chunkCells, chunkRows) == 1 && slotIn(0, chunkLanes, 1) == 1 &&
+              slotIn(0, 3 * chunkCells + 4 * chunkLanes, 3 * chunkCells + 4) ==
+                  3 * chunkCells + 1 &&
+              slotIn(chunkCells - 2 * chunkLanes, chunkCells, chunkCells - 2) ==
+                  chunkCells - chunkLanes - 1);
+
+// Calls visit(low, rows) for each chunk of the range first..end-1, from the
+// lowest: its first cell and its rows. Inlined into each sweep, so that the
+// rows of a whole chunk are known there.
+template <typename Visit>
+__attribute__((always_inline)) inline void forEachChunk(int first, int end, Visit&& visit) {
+  const int wholeFirst = (first & inChunkMask) == 0 ? first : chunkOf(first) + chunkCells;
+  const int wholeEnd = std::max(wholeFirst, chunkOf(end));
+  if (first != wholeFirst) visit(first, rowsFrom(first));
+  for (int chunk = wholeFirst; chunk != wholeEnd; chunk += chunkCells) visit(chunk, chunkRows);
+  if (wholeEnd != end) visit(wholeEnd, rowsUpTo(end));
+}
+
 // A result that fits has a top cell of at least 1, so at most
 // 11 * top + 1 digits: its top is at most lastFittingTop. The next pass
-// writes up to one cell above it, rounded up to whole chunks.
+// writes up to one cell above it, in a chunk no longer than whole.
 inline constexpr int lastFittingTop = (resultDigitLimit - 1) / workDigits;
 constexpr int roundUpToChunk(int cells) {
   return (cells + chunkCells - 1) / chunkCells * chunkCells;
@@ -147,33 +213,41 @@ static_assert(blockCells % chunkCells == 0);
 struct WorkCells {
   alignas(64) std::array<double, workCapacity> cells;  // in slots; every cell above top is 0
   int top;
-  // The first cell of the lowest chunk that is not all 0. A chunk of zeros
-  // with zeros below it stays all 0 in every pass (its products and the
-  // carry into it are 0), so the passes start here: the trailing zeros of
-  // the result cost nothing.
+  // The range of a pass, bottom to end - 1. A cell of 0 with zeros below it
+  // stays 0 in every pass (its product and the carry into it are 0), so the
+  // passes start at the short chunk at the bottom, which halves as its lower
+  // half becomes 0: the trailing zeros of the result cost nothing. end is
+  // above top + 1, the cell that takes the top's carry; the short chunk at
+  // the top doubles when the top reaches it.
   int bottom;
+  int end;
 };
 
 inline double cellAt(const WorkCells& work, int cell) {
-  return work.cells[static_cast<std::size_t>(slotOf(cell))];
+  if (cell < work.bottom || cell >= work.end) return 0;
+  return work.cells[static_cast<std::size_t>(slotIn(work.bottom, work.end, cell))];
 }
 
 // 18! in two cells, every other cell 0.
 void startWork(WorkCells& work);
 
-// Multiplies cells first..end-1, whole chunks and at most one block, by
-// factor; carry is the q of cell first - 1 (0 for cell 0). Returns the q of
-// cell end - 1. The vector sweeps need a CPU with their instructions (AVX2
-// and FMA, or AVX-512F: see cpu_features.h). Where the CPU family has no
-// such instructions they run the portable sweep.
+// Cells 0 to end - 1 in their order, from their slots.
+void readCells(const WorkCells& work, std::span<double, workCapacity> inOrder);
+
+// Multiplies cells first..end-1 of a pass's range by factor: whole chunks,
+// the first and the last maybe short, at most one block. carry is the q of
+// cell first - 1 (0 for the range's first cell). Returns the q of cell
+// end - 1. The vector sweeps need a CPU with their instructions (AVX2 and
+// FMA, or AVX-512F: see cpu_features.h). Where the CPU family has no such
+// instructions they run the portable sweep.
 using SweepBlock = double (*)(double* cells, int first, int end, double factor, double carry);
 double sweepPortable(double* cells, int first, int end, double factor, double carry);
 double sweepAvx2(double* cells, int first, int end, double factor, double carry);
 double sweepAvx512(double* cells, int first, int end, double factor, double carry);
 
 // After the sweep: moves the top up when the pass filled the cell above it,
-// and the bottom past the chunks that have become all 0; false when the
-// result no longer fits in the group array.
+// and with it the end; moves the bottom past the cells that have become 0;
+// false when the result no longer fits in the group array.
 [[nodiscard]] bool closePass(WorkCells& work);
 
 // One pass with factor: the sweep block by block from the bottom, checking
@@ -181,7 +255,7 @@ double sweepAvx512(double* cells, int first, int end, double factor, double carr
 template <typename InterruptCheck>
 [[nodiscard]] bool runPass(WorkCells& work, SweepBlock sweep, double factor,
                            InterruptCheck& checkInterrupt) {
-  const int end = roundUpToChunk(work.top + 2);
+  const int end = work.end;
   int first = work.bottom;
   int blockEnd = std::min((first / blockCells + 1) * blockCells, end);
   double carry = sweep(work.cells.data(), first, blockEnd, factor, 0);

@@ -19,33 +19,51 @@
 
 namespace fattoriale::carrySave {
 
-// One row of a chunk a register. Rows 1 to 15 add the q of the row below as
-// it stands; row 0, swept first and stored last, takes the last row's q one
-// lane up (valignq), lane 0 the previous chunk's lane 7.
+namespace {
+
+struct Splitting {
+  __m512d factor;
+  __m512d reciprocal;
+  __m512d base;
+};
+
+// One row of a chunk a register. Rows 1 to rows - 1 add the q of the row
+// below as it stands; row 0, swept first and stored last, takes the last
+// row's q one lane up (valignq), lane 0 the chunk below's lane 7, which
+// lastRowBelow holds and then passes on. Inlined, with the rows of a whole
+// chunk known, the loop unrolls.
+__attribute__((target("avx512f"), always_inline)) inline void sweepChunk(double* chunk, int rows,
+                                                                         const Splitting& with,
+                                                                         __m512i& lastRowBelow) {
+  const __m512d productFirst = _mm512_mul_pd(_mm512_load_pd(chunk), with.factor);
+  const __m512d qFirst = _mm512_floor_pd(_mm512_mul_pd(productFirst, with.reciprocal));
+  const __m512d restFirst = _mm512_fnmadd_pd(qFirst, with.base, productFirst);
+  __m512d below = qFirst;
+  for (int row = 1; row < rows; ++row) {
+    double* const cellsOfRow = chunk + row * chunkLanes;
+    const __m512d product = _mm512_mul_pd(_mm512_load_pd(cellsOfRow), with.factor);
+    const __m512d q = _mm512_floor_pd(_mm512_mul_pd(product, with.reciprocal));
+    _mm512_store_pd(cellsOfRow, _mm512_add_pd(_mm512_fnmadd_pd(q, with.base, product), below));
+    below = q;
+  }
+  const __m512i lastRow = _mm512_castpd_si512(below);
+  const __m512i up = _mm512_alignr_epi64(lastRow, lastRowBelow, 7);
+  _mm512_store_pd(chunk, _mm512_add_pd(restFirst, _mm512_castsi512_pd(up)));
+  lastRowBelow = lastRow;
+}
+
+}  // namespace
+
 __attribute__((target("avx512f"))) double sweepAvx512(double* cells, int first, int end,
                                                       double factor, double carry) {
-  const __m512d f = _mm512_set1_pd(factor);
-  const __m512d r = _mm512_set1_pd(reciprocal);
-  const __m512d b = _mm512_set1_pd(workBaseAsDouble);
+  const Splitting with{_mm512_set1_pd(factor), _mm512_set1_pd(reciprocal),
+                       _mm512_set1_pd(workBaseAsDouble)};
   // Lane 7: the q of the cell under the chunk.
   __m512i lastRowBelow = _mm512_castpd_si512(_mm512_set1_pd(carry));
-  for (double* chunk = cells + first; chunk != cells + end; chunk += chunkCells) {
-    const __m512d productFirst = _mm512_mul_pd(_mm512_load_pd(chunk), f);
-    const __m512d qFirst = _mm512_floor_pd(_mm512_mul_pd(productFirst, r));
-    const __m512d restFirst = _mm512_fnmadd_pd(qFirst, b, productFirst);
-    __m512d below = qFirst;
-    for (int row = 1; row < chunkRows; ++row) {
-      double* const cellsOfRow = chunk + row * chunkLanes;
-      const __m512d product = _mm512_mul_pd(_mm512_load_pd(cellsOfRow), f);
-      const __m512d q = _mm512_floor_pd(_mm512_mul_pd(product, r));
-      _mm512_store_pd(cellsOfRow, _mm512_add_pd(_mm512_fnmadd_pd(q, b, product), below));
-      below = q;
-    }
-    const __m512i lastRow = _mm512_castpd_si512(below);
-    const __m512i up = _mm512_alignr_epi64(lastRow, lastRowBelow, 7);
-    _mm512_store_pd(chunk, _mm512_add_pd(restFirst, _mm512_castsi512_pd(up)));
-    lastRowBelow = lastRow;
-  }
+  forEachChunk(
+      first, end, [&](int low, int rows) __attribute__((target("avx512f"))) {
+        sweepChunk(cells + low, rows, with, lastRowBelow);
+      });
   return _mm512_cvtsd_f64(_mm512_castsi512_pd(_mm512_alignr_epi64(lastRowBelow, lastRowBelow, 7)));
 }
 

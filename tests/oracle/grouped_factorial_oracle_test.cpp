@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -165,6 +167,55 @@ TEST_P(WholeEngine, GivesTheFactorialForASpreadOfN) {
                    13500.0, 13622.0, 20.0}) {
     expectEngineExact(GetParam(), *groups, n);
   }
+}
+
+// The copy into groups of cells at their bounds, laid by hand in a range
+// with a short chunk at each end: the highest cell, 2B and around it, B and
+// around it, 0 and 1, and pairs where a cell's rest plus the q of the cell
+// below reaches B (2B + 5 under B - 1, the q of 2 taking it to B + 1), also
+// where the 1 it hands on meets B - 1 again. The groups must give the value
+// GMP forms from the same cells.
+TEST(CopyOut, GivesTheValueOfCellsAtTheirBounds) {
+  constexpr std::uint64_t base = carrySave::workBase;
+  constexpr std::uint64_t pattern[] = {carrySave::cellLimit - 1,
+                                       2 * base,
+                                       2 * base - 1,
+                                       base,
+                                       base - 1,
+                                       0,
+                                       1,
+                                       2 * base + 5,
+                                       base - 1,
+                                       2 * base + 5,
+                                       base - 1,
+                                       base - 1,
+                                       base - 2};
+  auto work = std::make_unique<carrySave::WorkCells>();
+  carrySave::startWork(*work);
+  work->cells.fill(0);
+  work->bottom = carrySave::chunkCells + 8 * carrySave::chunkLanes;
+  work->end = 4 * carrySave::chunkCells + 2 * carrySave::chunkLanes;
+  work->top = work->end - 2;  // the cell above it stays 0
+  // B and the cells in unsigned longs of 32 bits as well: B as 10^5 * 10^6,
+  // a cell through a double, which holds it exactly.
+  const auto timesBase = [](Integer& integer) {
+    mpz_mul_ui(integer.value, integer.value, 100'000);
+    mpz_mul_ui(integer.value, integer.value, 1'000'000);
+  };
+  Integer value;
+  Integer cellValue;
+  for (int j = work->top; j >= work->bottom; --j) {
+    const auto cell =
+        static_cast<double>(pattern[static_cast<std::size_t>(j) % std::size(pattern)]);
+    work->cells[static_cast<std::size_t>(carrySave::slotIn(work->bottom, work->end, j))] = cell;
+    timesBase(value);
+    mpz_set_d(cellValue.value, cell);
+    mpz_add(value.value, value.value, cellValue.value);
+  }
+  for (int j = 0; j < work->bottom; ++j) timesBase(value);
+  auto groups = std::make_unique<GroupArray>();
+  copyOut(*work, *groups);
+  expectEqual(*groups, value, 0);
 }
 
 std::string sweepName(const ::testing::TestParamInfo<EnginePath>& sweep) {

@@ -134,12 +134,12 @@ TEST_P(OnEverySweep, ReportsAResultPastTheLastCellAndLeavesTheArray) {
 }
 
 // The working cells' value modulo a prime below 2^32: cells first..end-1 in
-// base B, the lowest of weight 1, each read from its slot.
+// base B, the lowest of weight 1, each read from its slot in that range.
 std::uint64_t cellsModulo(const double* cells, int first, int end, std::uint64_t prime) {
   std::uint64_t value = 0;
   for (int j = end - 1; j >= first; --j) {
     value = (value * (carrySave::workBase % prime) +
-             static_cast<std::uint64_t>(cells[carrySave::slotOf(j)])) %
+             static_cast<std::uint64_t>(cells[carrySave::slotIn(first, end, j)])) %
             prime;
   }
   return value;
@@ -152,47 +152,64 @@ std::uint64_t cellsModulo(const double* cells, int first, int end, std::uint64_t
 // other cells.
 constexpr bool portableComputesInDouble = FLT_EVAL_METHOD == 0;
 
-// Two chunks at the edges of the bounds: cells just below the cell limit, at
-// the base and around it, zeros, under the largest factor, with a carry in.
-// The value in (the carry weighing as one cell below the chunks) times the
-// factor must come out as the value out plus the carry out, and every cell
-// stays below the limit; where both compute in double, the forced sweep agrees
-// with the portable one cell by cell, the carries across rows, lanes and
-// chunks included.
-TEST_P(OnEverySweep, KeepsTheValueAndTheBoundOfABlockAtTheEdges) {
+// Ranges at the edges of the bounds: cells just below the cell limit, at the
+// base and around it, zeros, under the largest factor, with a carry in. The
+// value in (the carry weighing as one cell below the range) times the factor
+// must come out as the value out plus the carry out, and every cell stays
+// below the limit; where both compute in double, the forced sweep agrees with
+// the portable one cell by cell, the carries across rows, lanes and chunks
+// included. The ranges: two whole chunks; a short chunk of 8 rows at the
+// bottom, a whole one and a short one of 2 rows at the top; one of a single
+// row; a short one at the bottom alone, of 4 rows.
+TEST_P(OnEverySweep, KeepsTheValueAndTheBoundOfARangeAtTheEdges) {
   constexpr std::uint64_t base = carrySave::workBase;
   constexpr std::uint64_t edges[] = {carrySave::cellLimit - 1, 0, base - 1, base, 2 * base - 1, 1};
-  constexpr int first = carrySave::chunkCells;
-  constexpr int end = first + 2 * carrySave::chunkCells;
+  constexpr int chunk = carrySave::chunkCells;
+  constexpr int row = carrySave::chunkLanes;
+  constexpr std::pair<int, int> ranges[] = {{chunk, 3 * chunk},
+                                            {chunk + 8 * row, 3 * chunk + 2 * row},
+                                            {chunk, chunk + row},
+                                            {2 * chunk - 4 * row, 2 * chunk}};
   constexpr std::uint64_t prime = 4'294'967'291u;
-  for (const double factor : {19.0, static_cast<double>(carrySave::largestFactor)}) {
-    alignas(64) std::array<double, end> cells{};
-    for (int j = first; j < end; ++j) {
-      cells[static_cast<std::size_t>(carrySave::slotOf(j))] = static_cast<double>(edges[j % 6]);
-    }
-    std::array<double, end> portable = cells;
-    const double carryIn = static_cast<double>(carrySave::carryLimit);
-    const std::uint64_t before = cellsModulo(cells.data(), first, end, prime);
-    const double carryOut = sweepFor(GetParam())(cells.data(), first, end, factor, carryIn);
-    const double portableCarryOut =
-        carrySave::sweepPortable(portable.data(), first, end, factor, carryIn);
+  for (const auto& [first, end] : ranges) {
+    for (const double factor : {19.0, static_cast<double>(carrySave::largestFactor)}) {
+      alignas(64) std::array<double, 3 * chunk + chunk> cells{};
+      for (int j = first; j < end; ++j) {
+        cells[static_cast<std::size_t>(carrySave::slotIn(first, end, j))] =
+            static_cast<double>(edges[j % 6]);
+      }
+      std::array<double, cells.size()> portable = cells;
+      const double carryIn = static_cast<double>(carrySave::carryLimit);
+      const std::uint64_t before = cellsModulo(cells.data(), first, end, prime);
+      const double carryOut = sweepFor(GetParam())(cells.data(), first, end, factor, carryIn);
+      const double portableCarryOut =
+          carrySave::sweepPortable(portable.data(), first, end, factor, carryIn);
 
-    if (portableComputesInDouble) {
-      EXPECT_EQ(cells, portable) << factor;
-      EXPECT_EQ(carryOut, portableCarryOut) << factor;
+      const std::string where =
+          std::to_string(first) + " to " + std::to_string(end) + " by " + std::to_string(factor);
+      if (portableComputesInDouble) {
+        EXPECT_EQ(cells, portable) << where;
+        EXPECT_EQ(carryOut, portableCarryOut) << where;
+      }
+      for (int j = 0; j < static_cast<int>(cells.size()); ++j) {
+        const double cell = cells[static_cast<std::size_t>(j)];
+        EXPECT_LT(cell, static_cast<double>(carrySave::cellLimit)) << j << ", " << where;
+        // A sweep writes no slot outside its range.
+        if (j < first || j >= end) {
+          EXPECT_EQ(cell, 0) << j << ", " << where;
+        }
+      }
+      // before * factor + carryIn == after + carryOut * B^(end - first), modulo the prime.
+      std::uint64_t topWeight = 1;
+      for (int j = first; j < end; ++j) topWeight = topWeight * (base % prime) % prime;
+      const std::uint64_t in =
+          (before * static_cast<std::uint64_t>(factor) + static_cast<std::uint64_t>(carryIn)) %
+          prime;
+      const std::uint64_t out = (cellsModulo(cells.data(), first, end, prime) +
+                                 static_cast<std::uint64_t>(carryOut) * topWeight) %
+                                prime;
+      EXPECT_EQ(in, out) << where;
     }
-    for (int j = first; j < end; ++j) {
-      EXPECT_LT(cells[static_cast<std::size_t>(j)], static_cast<double>(carrySave::cellLimit)) << j;
-    }
-    // before * factor + carryIn == after + carryOut * B^256, modulo the prime.
-    std::uint64_t topWeight = 1;
-    for (int j = first; j < end; ++j) topWeight = topWeight * (base % prime) % prime;
-    const std::uint64_t in =
-        (before * static_cast<std::uint64_t>(factor) + static_cast<std::uint64_t>(carryIn)) % prime;
-    const std::uint64_t out = (cellsModulo(cells.data(), first, end, prime) +
-                               static_cast<std::uint64_t>(carryOut) * topWeight) %
-                              prime;
-    EXPECT_EQ(in, out) << factor;
   }
 }
 
@@ -308,22 +325,25 @@ TEST(ComputeFactorial, ChecksBetweenBlocksOfAPass) {
     ASSERT_TRUE(carrySave::runPass(*work, &carrySave::sweepPortable, factor, noCheck));
   }
   ASSERT_EQ(work->top, 4535);
+  // The pass reaches one cell above the top, 4536, in a short chunk from
+  // 4480: 57 cells, more than 4 rows hold, so 8 rows, up to 4543.
+  EXPECT_EQ(work->end, 4544);
 
   passEvents.clear();
   const auto check = [] { passEvents.push_back("check"); };
   ASSERT_TRUE(carrySave::runPass(*work, &recordedSweep, 13500, check));
   // The pass starts at the lowest chunk not all 0 (13499! ends in 3370
-  // zeros: its lowest 306 cells are 0, two whole chunks of 128), reaches one
-  // cell above the top, rounded up to whole chunks, and its blocks end at
-  // multiples of 1024. Computed in a wider format than double, p * r for a
-  // product that is a whole multiple of B stays under the whole number, so
-  // such a cell keeps B where it would be 0, and no chunk is all 0.
+  // zeros: its lowest 306 cells are 0, two whole chunks of 128 and 50 cells
+  // of the next, fewer than its lower half: it stays whole), and its blocks
+  // end at multiples of 1024. Computed in a wider format than double, p * r
+  // for a product that is a whole multiple of B stays under the whole number,
+  // so such a cell keeps B where it would be 0, and no chunk is all 0.
   const int bottom = portableComputesInDouble ? 256 : 0;
   EXPECT_EQ(work->bottom, bottom);
   EXPECT_EQ(passEvents,
             (std::vector<std::string>{"sweep " + std::to_string(bottom) + " 1024", "check",
                                       "sweep 1024 2048", "check", "sweep 2048 3072", "check",
-                                      "sweep 3072 4096", "check", "sweep 4096 4608"}));
+                                      "sweep 3072 4096", "check", "sweep 4096 4544"}));
   auto groups = std::make_unique<GroupArray>();
   copyOut(*work, *groups);
   EXPECT_EQ(groups->top, 7128);

@@ -182,7 +182,7 @@ double strikeAt;
 // The highest cell of the block that is not 0, or -1.
 int highestInUse(const double* cells, int first, int end) {
   for (int j = end - 1; j >= first; --j) {
-    if (cells[carrySave::slotOf(j)] != 0) return j;
+    if (cells[carrySave::slotIn(first, end, j)] != 0) return j;
   }
   return -1;
 }
@@ -193,13 +193,13 @@ double faultySweep(double* cells, int first, int end, double factor, double carr
   const double carryOut = carrySave::sweepPortable(cells, first, end, factor, carry);
   constexpr int struckCell = 100;
   if (fault == Fault::oneCell && first <= struckCell && struckCell < end) {
-    cells[carrySave::slotOf(struckCell)] += 1;
+    cells[carrySave::slotIn(first, end, struckCell)] += 1;
   }
   // The block of the top: the last, the only one whose highest cell is 0.
   const int top = highestInUse(cells, first, end);
   if (top >= 0 && top < end - 1) {
-    if (fault == Fault::cellAboveTheTop) cells[carrySave::slotOf(top + 1)] = 1;
-    if (fault == Fault::topCellLost) cells[carrySave::slotOf(top)] = 0;
+    if (fault == Fault::cellAboveTheTop) cells[carrySave::slotIn(first, end, top + 1)] = 1;
+    if (fault == Fault::topCellLost) cells[carrySave::slotIn(first, end, top)] = 0;
   }
   return carryOut;
 }
