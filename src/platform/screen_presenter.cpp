@@ -10,16 +10,20 @@ namespace fattoriale {
 ScreenPresenter::ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> drawing, int endFd)
     : drawFd_(drawFd), drawing_(drawFd >= 0 ? std::move(drawing) : nullptr), endFd_(endFd) {}
 
-void ScreenPresenter::start() {
+void ScreenPresenter::start(StartBytes when) {
   std::lock_guard guard(lock_);
   showing_ = true;
   if (!drawing_) return;
   startBytes_.clear();
   drawing_->start(startBytes_);
+  if (when == StartBytes::atOnce) {
+    beginBytes();
+    send(frameBytes_);
+  }
 }
 
-// The start's bytes go out ahead of whatever is sent next, in its write:
-// the first showing as a rule, which follows at once.
+// The start's bytes not yet sent go out ahead of whatever is sent next, in
+// its write.
 void ScreenPresenter::beginBytes() {
   frameBytes_.clear();
   frameBytes_.swap(startBytes_);

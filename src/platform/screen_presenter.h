@@ -27,9 +27,11 @@ class ScreenPresenter {
   // waits gives up.
   ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> drawing, int endFd);
 
-  // The first bytes (clear, modes, the query), sent with the first showing;
-  // showing begins.
-  void start();
+  // When the start's bytes go out: at once, or in the first showing's write
+  // (ahead of it), where nothing else writes to that terminal meanwhile.
+  enum class StartBytes { atOnce, withFirstShowing };
+  // The first bytes (clear, modes, the query); showing begins.
+  void start(StartBytes when);
   void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason);
   // The bytes that hand the terminal back, the last screen left in place;
   // nothing is drawn after them until comeBack().

@@ -53,7 +53,7 @@ class PresenterOnPipe : public ::testing::Test {
 // The start's bytes wait for the first showing and go out in its write,
 // ahead of it; whatever is sent first takes them.
 TEST_F(PresenterOnPipe, TheStartGoesOutWithWhatIsSentFirst) {
-  presenter_->start();
+  presenter_->start(ScreenPresenter::StartBytes::withFirstShowing);
   EXPECT_EQ(sent(), "");
   presenter_->present(screen_, {}, PresentReason::now);
   EXPECT_EQ(sent(), "<start><draw>");
@@ -61,8 +61,15 @@ TEST_F(PresenterOnPipe, TheStartGoesOutWithWhatIsSentFirst) {
   EXPECT_EQ(sent(), "<draw>");
 }
 
+TEST_F(PresenterOnPipe, TheStartCanGoOutAtOnce) {
+  presenter_->start(ScreenPresenter::StartBytes::atOnce);
+  EXPECT_EQ(sent(), "<start>");
+  presenter_->present(screen_, {}, PresentReason::now);
+  EXPECT_EQ(sent(), "<draw>");
+}
+
 TEST_F(PresenterOnPipe, AHandBackBeforeAnyShowingSendsTheStartFirst) {
-  presenter_->start();
+  presenter_->start(ScreenPresenter::StartBytes::withFirstShowing);
   presenter_->handBack();
   EXPECT_EQ(sent(), "<start><hand back>");
   presenter_->comeBack();
@@ -70,7 +77,7 @@ TEST_F(PresenterOnPipe, AHandBackBeforeAnyShowingSendsTheStartFirst) {
 }
 
 TEST_F(PresenterOnPipe, ARedrawBeforeAnyShowingSendsTheStartFirst) {
-  presenter_->start();
+  presenter_->start(ScreenPresenter::StartBytes::withFirstShowing);
   presenter_->redrawForNewSize();
   EXPECT_EQ(sent(), "<start><redraw>");
 }
