@@ -236,6 +236,8 @@ CommandLineChoice operandsChoice(const std::vector<const char*>& operands) {
 }  // namespace
 
 CommandLineChoice parseCommandLine(int argc, const char* const* argv) {
+  // No argument: the dialogue, without the parse's work at every start.
+  if (argc <= 1) return {CommandLineAction::run, {}, {}};
   // getopt_long reorders the array it reads, so it gets a copy. In the copy a
   // negative number stands as a text of its own without the minus, which
   // makes it an operand; the stand-in's address leads back to the original.

@@ -130,6 +130,16 @@ std::uint32_t c1ControlsOf(iconv_t toUnicode) {
   return mask;
 }
 
+// The set that the locale's name alone tells: ASCII for the C locale (by
+// that name, or none), UTF-8 for a name that says so (it_IT.UTF-8, C.utf8).
+// Loading the locale only to read that back costs a start on a terminal
+// more than any other step before the first prompt.
+std::optional<std::string_view> codesetOfPlainName(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return asciiName;
+  if (namesUtf8(codesetOfName(name))) return "UTF-8";
+  return std::nullopt;
+}
+
 }  // namespace
 
 // Typed bytes to Unicode, one character at a time.
@@ -170,6 +180,7 @@ struct Charset::Converter {
 Charset::Charset() = default;
 
 Charset Charset::ofLocale() {
+  if (const auto codeset = codesetOfPlainName(localeNameInEnvironment())) return named(*codeset);
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   std::string codeset;

@@ -10,13 +10,23 @@ namespace fattoriale {
 ScreenPresenter::ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> drawing, int endFd)
     : drawFd_(drawFd), drawing_(drawFd >= 0 ? std::move(drawing) : nullptr), endFd_(endFd) {}
 
-void ScreenPresenter::start() {
+void ScreenPresenter::start(StartBytes when) {
   std::lock_guard guard(lock_);
   showing_ = true;
   if (!drawing_) return;
+  startBytes_.clear();
+  drawing_->start(startBytes_);
+  if (when == StartBytes::atOnce) {
+    beginBytes();
+    send(frameBytes_);
+  }
+}
+
+// The start's bytes not yet sent go out ahead of whatever is sent next, in
+// its write.
+void ScreenPresenter::beginBytes() {
   frameBytes_.clear();
-  drawing_->start(frameBytes_);
-  send(frameBytes_);
+  frameBytes_.swap(startBytes_);
 }
 
 void ScreenPresenter::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
@@ -30,7 +40,7 @@ void ScreenPresenter::present(const Screen& screen, ScrolledRows scrolled, Prese
   if (!showing_) return;
   lastShown_ = now;
   lastFrame_ = takeFrame(screen);
-  frameBytes_.clear();
+  beginBytes();
   drawing_->draw(lastFrame_, scrolledPending_, frameBytes_);
   scrolledPending_.clear();
   send(frameBytes_);
@@ -41,7 +51,7 @@ void ScreenPresenter::handBack() {
   if (!showing_) return;
   showing_ = false;
   if (!drawing_) return;
-  frameBytes_.clear();
+  beginBytes();
   drawing_->handBack(lastFrame_, frameBytes_);
   send(frameBytes_);
 }
@@ -50,7 +60,7 @@ void ScreenPresenter::comeBack() {
   std::lock_guard guard(lock_);
   showing_ = true;
   if (!drawing_) return;
-  frameBytes_.clear();
+  beginBytes();
   drawing_->comeBack(lastFrame_, terminalSize(drawFd_), frameBytes_);
   send(frameBytes_);
 }
@@ -58,7 +68,7 @@ void ScreenPresenter::comeBack() {
 void ScreenPresenter::redrawForNewSize() {
   std::lock_guard guard(lock_);
   if (!showing_ || !drawing_) return;
-  frameBytes_.clear();
+  beginBytes();
   drawing_->redrawForNewSize(lastFrame_, terminalSize(drawFd_), frameBytes_);
   send(frameBytes_);
 }

@@ -27,8 +27,11 @@ class ScreenPresenter {
   // waits gives up.
   ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> drawing, int endFd);
 
+  // When the start's bytes go out: at once, or in the first showing's write
+  // (ahead of it), where nothing else writes to that terminal meanwhile.
+  enum class StartBytes { atOnce, withFirstShowing };
   // The first bytes (clear, modes, the query); showing begins.
-  void start();
+  void start(StartBytes when);
   void present(const Screen& screen, ScrolledRows scrolled, PresentReason reason);
   // The bytes that hand the terminal back, the last screen left in place;
   // nothing is drawn after them until comeBack().
@@ -45,6 +48,8 @@ class ScreenPresenter {
   void crashHandBack() const;
 
  private:
+  // Under the lock: frameBytes_ emptied, but for the start's bytes not yet sent.
+  void beginBytes();
   // Under the lock: sends bytes to the terminal the screen is drawn on.
   void send(const std::string& bytes);
 
@@ -56,6 +61,7 @@ class ScreenPresenter {
   bool showing_ = false;
   Frame lastFrame_;
   std::string frameBytes_;
+  std::string startBytes_;        // made by start(), not yet sent
   ScrolledRows scrolledPending_;  // handed over, not yet drawn
   std::chrono::steady_clock::time_point lastShown_{};
 

@@ -80,7 +80,12 @@ void Terminal::takeTerminal() {
   if (const std::optional<std::uint8_t> suspend = rawMode_->suspendByte()) {
     suspendKey_ = characterKey(*suspend, {true, false, false});
   }
-  presenter_->start();
+  // Drawn on the standard output, the screen takes every byte the terminal
+  // gets from the program: the start's bytes can wait for the first prompt
+  // and go out with it. Drawn beside a redirected output, they go first, as
+  // what is written into a pipe may reach the terminal at once.
+  presenter_->start(streams_.outputIsTerminal() ? ScreenPresenter::StartBytes::withFirstShowing
+                                                : ScreenPresenter::StartBytes::atOnce);
 
   KeyReceiver& receiver = *this;
   reader_ =

@@ -7,7 +7,8 @@
 #ifdef __linux__
 #include <sys/sysmacros.h>
 
-#include <cstdio>
+#include <charconv>
+#include <cstddef>
 #endif
 
 namespace fattoriale {
@@ -29,8 +30,11 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // terminals the same numbers.
 int openPseudoTerminal(const struct stat& status) {
   if (!S_ISCHR(status.st_mode) || major(status.st_rdev) != 136) return -1;
-  char path[32];
-  std::snprintf(path, sizeof path, "/dev/pts/%u", minor(status.st_rdev));
+  // The number by hand: the C library's formatting is code that the start
+  // would page in for this one name.
+  char path[32] = "/dev/pts/";
+  constexpr std::size_t prefix = sizeof "/dev/pts/" - 1;
+  *std::to_chars(path + prefix, path + sizeof path - 1, minor(status.st_rdev)).ptr = '\0';
   struct stat named {};
   if (::stat(path, &named) != 0 || !sameFile(named, status)) return -1;
   return openForDrawing(path);

@@ -209,6 +209,8 @@ TEST_F(LocaleEnvironment, TheSetOfTheLocaleInForce) {
       // Named but not installed: the name still tells the set.
       {"LC_ALL", "xx_XX.ISO-8859-1", "ISO-8859-1"},
       {"LANG", "xx_XX.UTF-8@variant", "UTF-8"},
+      // However the name spells it, a UTF-8 locale's set is the one name.
+      {"LC_CTYPE", "xx_XX.utf8", "UTF-8"},
       {"LANG", "xx_XX", "ANSI_X3.4-1968"},
   };
   for (const auto& c : cases) {
