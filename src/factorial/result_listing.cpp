@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "console/checked_printer.h"
@@ -33,8 +35,20 @@ std::string topGroupText(double cell) {
   return group;
 }
 
-// A group below the top, with zeros in front up to the group width.
+// A group below the top, with zeros in front up to the group width. A whole
+// group in range, as the engine leaves every one, has its digits written
+// straight into the buffer: the same text as numberText's, with no string
+// built for each of the thousands of groups. Any other value goes the long
+// way, which reports it when it is wider than the group.
 std::string_view lowerGroupText(double cell, std::array<char, width>& buffer, ListingRun& run) {
+  if (cell >= 0 && cell < GroupArray::groupBase && cell == std::floor(cell)) {
+    auto digits = static_cast<std::uint32_t>(cell);
+    for (std::size_t i = width; i-- > 0;) {
+      buffer[i] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    return {buffer.data(), buffer.size()};
+  }
   const std::string text = numberText(cell);
   const std::string_view digits = digitsOf(text);
   if (digits.size() > width) run.reportFailure(error::illegalFunctionCall, ListingStep::group);
