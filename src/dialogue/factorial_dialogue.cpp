@@ -123,7 +123,7 @@ void FactorialDialogue::computeAndReport() {
       run_.reportFailure(error::resultCheckFailed, Step::resultCheck);
     }
     listResult(groups_, state_.nText, state_.pagingAnswer, console_, run_);
-    printFigures(state_.n, state_.nText, console_, run_);
+    printFigures(groups_, state_.n, state_.nText, console_, run_);
     return;
   }
   run_.enterStep(Step::smallRoad);

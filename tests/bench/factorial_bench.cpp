@@ -315,7 +315,7 @@ void ListingAndFigures(benchmark::State& state) {
   for (auto _ : state) {
     h.device.output.clear();
     listResult(*groups, " 13500", "", h.console, h.listing);
-    printFigures(largestN, " 13500", h.console, h.listing);
+    printFigures(*groups, largestN, " 13500", h.console, h.listing);
     benchmark::DoNotOptimize(h.device.output.data());
   }
   state.counters["bytes"] = static_cast<double>(h.device.output.size());
