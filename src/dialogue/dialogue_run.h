@@ -20,6 +20,7 @@ class DialogueRun final : public QuestionRun, public ListingRun {
     checkInterrupt();
   }
   void checkInterrupt() override { supervisor_.checkInterrupt(); }
+  const RunRequests& requests() const { return supervisor_.requests(); }
   void checkTermination() override { supervisor_.checkTermination(); }
   [[noreturn]] void reportFailure(int errorNumber, Step step) {
     supervisor_.reportFailure(errorNumber, placeOf(step));
