@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +40,7 @@ std::string topGroupText(double cell) {
 // built for each of the thousands of groups. Any other value goes the long
 // way, which reports it when it is wider than the group.
 std::string_view lowerGroupText(double cell, std::array<char, width>& buffer, ListingRun& run) {
-  if (cell >= 0 && cell < GroupArray::groupBase && cell == std::floor(cell)) {
+  if (cell >= 0 && cell < GroupArray::groupBase && cell == static_cast<std::uint32_t>(cell)) {
     auto digits = static_cast<std::uint32_t>(cell);
     for (std::size_t i = width; i-- > 0;) {
       buffer[i] = static_cast<char>('0' + digits % 10);
