@@ -95,7 +95,8 @@ void Console::printNumber(double value, LineEnd lineEnd) {
 
 void Console::printSpaces(std::int16_t count) {
   const int n = std::max<int>(count, 0) % width;
-  writeRun(blanks.substr(0, static_cast<std::size_t>(n)));
+  // No blanks write nothing anywhere: the listing prints them after every group.
+  if (n > 0) writeRun(blanks.substr(0, static_cast<std::size_t>(n)));
   showProgress();
 }
 

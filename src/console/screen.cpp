@@ -11,21 +11,23 @@ Screen::Screen() {
 
 void Screen::put(int row, int column, std::uint8_t character) {
   assert(holdsCell(row, column));
-  rows_[index(row)][index(column)] = Cell{character, defaultAttribute};
+  rows_[slot(row)][index(column)] = Cell{character, defaultAttribute};
 }
 
 void Screen::putRun(int row, int column, std::string_view text) {
   assert(holdsCell(row, column) && text.size() <= static_cast<std::size_t>(pendingColumn - column));
-  Row& cells = rows_[index(row)];
+  Row& cells = rows_[slot(row)];
   std::transform(text.begin(), text.end(), cells.begin() + index(column), [](char c) {
     return Cell{static_cast<std::uint8_t>(c), defaultAttribute};
   });
 }
 
 void Screen::scrollWindow() {
-  scrolledOff_.keep(rows_[0]);
-  std::move(rows_.begin() + 1, rows_.begin() + windowRows, rows_.begin());
-  rows_[windowRows - 1].fill(Cell{});
+  Row& leaving = rows_[slot(1)];
+  scrolledOff_.keep(leaving);
+  // Row 1's place becomes the blank row 24.
+  leaving.fill(Cell{});
+  windowTop_ = slot(2);
   ++scrollCount_;
 }
 
@@ -33,7 +35,7 @@ int Screen::rowsInUse() const {
   const int cursorRows = cursorColumn_ > 1 ? cursorRow_ : cursorRow_ - 1;
   int used = std::min(cursorRows, windowRows);
   for (int r = windowRows; r > used; --r) {
-    const Row& cells = rows_[index(r)];
+    const Row& cells = rows_[slot(r)];
     if (std::any_of(cells.begin(), cells.end(), [](Cell c) { return c != Cell{}; })) return r;
   }
   return used;
@@ -41,8 +43,9 @@ int Screen::rowsInUse() const {
 
 void Screen::clear() {
   const int used = rowsInUse();
-  for (int r = 0; r < used; ++r) scrolledOff_.keep(rows_[static_cast<std::size_t>(r)]);
+  for (int r = 1; r <= used; ++r) scrolledOff_.keep(rows_[slot(r)]);
   for (Row& r : rows_) r.fill(Cell{});
+  windowTop_ = 0;
   cursorRow_ = 1;
   cursorColumn_ = 1;
 }

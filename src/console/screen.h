@@ -38,11 +38,11 @@ class Screen {
   }
   const Cell& cell(int row, int column) const {
     assert(holdsCell(row, column));
-    return rows_[index(row)][index(column)];
+    return rows_[slot(row)][index(column)];
   }
   const Row& row(int row) const {
     assert(row >= 1 && row <= rows);
-    return rows_[index(row)];
+    return rows_[slot(row)];
   }
   void put(int row, int column, std::uint8_t character);
   // Writes a run of characters that fits in the row, starting at column.
@@ -77,7 +77,18 @@ class Screen {
 
  private:
   int rowsInUse() const;
+  // Where a row lies in rows_: the window's rows turn round in the first 24
+  // places, so that a scroll blanks one row instead of moving 23; row 25
+  // stays in the last place.
+  std::size_t slot(int row) const {
+    if (row == rows) return index(rows);
+    std::size_t place = windowTop_ + index(row);
+    if (place >= static_cast<std::size_t>(windowRows)) place -= windowRows;
+    return place;
+  }
+
   std::array<Row, rows> rows_{};
+  std::size_t windowTop_ = 0;  // the place of row 1
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   CursorShape cursorShape_ = CursorShape::hidden;

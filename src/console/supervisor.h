@@ -27,6 +27,9 @@ class RunSupervisor {
   void checkInterrupt() {
     if (requests_.anyPending()) takeRequests();
   }
+  // What the checks read: a loop that checks thousands of times tests it
+  // itself and calls checkInterrupt only when something is pending.
+  const RunRequests& requests() const { return requests_; }
   // Ends the run at once, with no key prompt, when SIGTERM, SIGHUP or SIGPIPE came or
   // the standard output was lost.
   void checkTermination() {

@@ -12,14 +12,20 @@ namespace fattoriale {
 // The questions and the listing see it through their own narrow seams.
 class DialogueRun final : public QuestionRun, public ListingRun {
  public:
-  explicit DialogueRun(RunSupervisor& supervisor) : supervisor_(supervisor) {}
+  explicit DialogueRun(RunSupervisor& supervisor)
+      : supervisor_(supervisor), requests_(supervisor.requests()) {}
 
   // The dialogue names the step it enters; failures are reported there.
   void enterStep(Step step) {
     currentStep_ = step;
     checkInterrupt();
   }
-  void checkInterrupt() override { supervisor_.checkInterrupt(); }
+  // The listing checks three times a group: the requests are read here, one
+  // step nearer than through the supervisor.
+  void checkInterrupt() override {
+    if (requests_.anyPending()) supervisor_.checkInterrupt();
+  }
+  const RunRequests& requests() const { return requests_; }
   void checkTermination() override { supervisor_.checkTermination(); }
   [[noreturn]] void reportFailure(int errorNumber, Step step) {
     supervisor_.reportFailure(errorNumber, placeOf(step));
@@ -35,6 +41,7 @@ class DialogueRun final : public QuestionRun, public ListingRun {
   void endByFailure(int errorNumber, ListingStep step) override;
 
   RunSupervisor& supervisor_;
+  const RunRequests& requests_;
   Step currentStep_ = Step::firstClear;
 };
 

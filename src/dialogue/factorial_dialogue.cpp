@@ -112,9 +112,13 @@ void FactorialDialogue::computeAndReport() {
     run_.enterStep(Step::engine);
     console_.flush();
     // Checked before a digit is listed; a result that fails on both sweeps
-    // is reported, never shown.
-    const CheckedResult result =
-        computeCheckedFactorial(groups_, state_.n, [this] { run_.checkInterrupt(); });
+    // is reported, never shown. The engine checks before every pass and
+    // between blocks, tens of thousands of times for 13500: each check reads
+    // the requests held here and goes to the run only when one is pending.
+    const RunRequests& requests = run_.requests();
+    const CheckedResult result = computeCheckedFactorial(groups_, state_.n, [this, &requests] {
+      if (requests.anyPending()) run_.checkInterrupt();
+    });
     if (result == CheckedResult::outOfCells) {
       run_.reportFailure(error::subscriptOutOfRange, Step::engine);
     }
@@ -123,7 +127,7 @@ void FactorialDialogue::computeAndReport() {
       run_.reportFailure(error::resultCheckFailed, Step::resultCheck);
     }
     listResult(groups_, state_.nText, state_.pagingAnswer, console_, run_);
-    printFigures(state_.n, state_.nText, console_, run_);
+    printFigures(groups_, state_.n, state_.nText, console_, run_);
     return;
   }
   run_.enterStep(Step::smallRoad);

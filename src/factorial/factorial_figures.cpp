@@ -21,19 +21,21 @@ double countTrailingZeros(double n, RunChecks& run) {
   return zeros;
 }
 
-double countDigits(double n) {
-  double logSum = 0;
-  for (double i = 1; i <= n; i += 1) logSum += std::log(i) / std::log(10.0);
-  return std::floor(logSum) + 1;
+double countDigits(const GroupArray& groups) {
+  const double topCell = groups.cells[static_cast<std::size_t>(groups.top)];
+  double topDigits = 1;
+  for (double power = 10; power <= topCell; power *= 10) topDigits += 1;
+  return groups.top * GroupArray::groupWidth + topDigits;
 }
 
-void printFigures(double n, std::string_view nText, Console& console, RunChecks& run) {
+void printFigures(const GroupArray& groups, double n, std::string_view nText, Console& console,
+                  RunChecks& run) {
   run.checkInterrupt();
   // The zero count lives only for this call, so a later pass starts again
   // from 0 and prints its own count.
   const double zeros = countTrailingZeros(n, run);
   run.checkInterrupt();
-  const double digits = countDigits(n);
+  const double digits = countDigits(groups);
 
   CheckedPrinter printer{run, console};
   printer.checkThenPrint("", LineEnd::end);

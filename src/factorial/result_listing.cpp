@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "console/checked_printer.h"
@@ -33,8 +34,44 @@ std::string topGroupText(double cell) {
   return group;
 }
 
-// A group below the top, with zeros in front up to the group width.
+// "00" to "99", for two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void writePair(std::uint32_t pair, char* out) {
+  out[0] = digitPairs[2 * pair];
+  out[1] = digitPairs[2 * pair + 1];
+}
+
+// The seven digits of a value below 10^7, zeros in front. The value is split
+// into three digits and four first, so that the divisions by 100 of the two
+// halves do not wait for each other.
+void writeSevenDigits(std::uint32_t value, std::array<char, width>& buffer) {
+  static_assert(width == 7);
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  buffer[0] = static_cast<char>('0' + high / 100);
+  writePair(high % 100, buffer.data() + 1);
+  writePair(low / 100, buffer.data() + 3);
+  writePair(low % 100, buffer.data() + 5);
+}
+
+// A group below the top, with zeros in front up to the group width. A whole
+// group in range, as the engine leaves every one, has its digits written
+// straight into the buffer: the same text as numberText's, with no string
+// built for each of the thousands of groups. Any other value goes the long
+// way, which reports it when it is wider than the group.
 std::string_view lowerGroupText(double cell, std::array<char, width>& buffer, ListingRun& run) {
+  if (cell >= 0 && cell < GroupArray::groupBase && cell == static_cast<std::uint32_t>(cell)) {
+    writeSevenDigits(static_cast<std::uint32_t>(cell), buffer);
+    return {buffer.data(), buffer.size()};
+  }
   const std::string text = numberText(cell);
   const std::string_view digits = digitsOf(text);
   if (digits.size() > width) run.reportFailure(error::illegalFunctionCall, ListingStep::group);

@@ -315,12 +315,28 @@ void ListingAndFigures(benchmark::State& state) {
   for (auto _ : state) {
     h.device.output.clear();
     listResult(*groups, " 13500", "", h.console, h.listing);
-    printFigures(largestN, " 13500", h.console, h.listing);
+    printFigures(*groups, largestN, " 13500", h.console, h.listing);
     benchmark::DoNotOptimize(h.device.output.data());
   }
   state.counters["bytes"] = static_cast<double>(h.device.output.size());
 }
 BENCHMARK(ListingAndFigures)->Unit(benchmark::kMillisecond);
+
+// The same onto the screen model, as on a terminal: the window scrolls once
+// for each row of groups; the device only takes the rows that left.
+void ListingAndFiguresOnScreen(benchmark::State& state) {
+  harness::ListingHarness h(true, false);
+  auto groups = std::make_unique<GroupArray>();
+  if (computeFactorial(*groups, largestN, noCheck) != EngineResult::complete) std::abort();
+  for (auto _ : state) {
+    h.device.rowsHandedOver.clear();
+    listResult(*groups, " 13500", "", h.console, h.listing);
+    printFigures(*groups, largestN, " 13500", h.console, h.listing);
+    benchmark::DoNotOptimize(h.screen.row(1).data());
+  }
+  state.counters["rows"] = static_cast<double>(h.device.rowsHandedOver.size());
+}
+BENCHMARK(ListingAndFiguresOnScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fattoriale

@@ -70,5 +70,54 @@ TEST(Screen, ScrolledRowsComeBeforeTheRowsOfALaterClear) {
   EXPECT_EQ(left[24], "dopo");
 }
 
+// Each scroll moves the window's rows up one, leaves row 1 to the scrolled
+// rows and blanks row 24; row 25 stays. Scroll counts past a whole window
+// (and more) give the same rows as one at a time, and a clear after them
+// lets the rows leave in their order on the screen.
+TEST(Screen, ScrollsMoveTheWindowUpAndLeaveRow25) {
+  // Row k of the text written: "riga k", and a bar in column 80 for the rows
+  // written after a scroll, at the bottom of the window.
+  const auto written = [](int k) {
+    std::string text = "riga " + std::to_string(k);
+    if (k > 24) text = text + std::string(79 - text.size(), ' ') + "|";
+    return text;
+  };
+  for (const int scrolls : {1, 23, 24, 25, 50}) {
+    Screen screen;
+    screen.putRun(25, 1, "stato");
+    for (int r = 1; r <= 24; ++r) screen.putRun(r, 1, written(r));
+    for (int s = 0; s < scrolls; ++s) {
+      screen.scrollWindow();
+      EXPECT_EQ(screen.text(24), std::string(80, ' ')) << scrolls;
+      screen.putRun(24, 1, "riga " + std::to_string(25 + s));
+      screen.put(24, 80, '|');
+      const std::vector<std::string> one = leftRows(screen);
+      ASSERT_EQ(one.size(), 1u) << scrolls;
+      EXPECT_EQ(one[0], written(s + 1)) << scrolls;
+    }
+    for (int r = 1; r <= 24; ++r) {
+      std::string expected = written(r + scrolls);
+      expected.resize(80, ' ');
+      EXPECT_EQ(screen.text(r), expected) << scrolls << ", row " << r;
+      EXPECT_EQ(screen.cell(r, 1).character, 'r') << scrolls << ", row " << r;
+    }
+    EXPECT_EQ(screen.text(25).substr(0, 6), "stato ");
+    EXPECT_EQ(screen.scrollCount(), static_cast<std::uint64_t>(scrolls));
+
+    screen.setCursor(24, 81);
+    screen.clear();
+    const std::vector<std::string> cleared = leftRows(screen);
+    ASSERT_EQ(cleared.size(), 24u) << scrolls;
+    for (int r = 1; r <= 24; ++r) {
+      EXPECT_EQ(cleared[static_cast<std::size_t>(r - 1)], written(r + scrolls))
+          << scrolls << ", row " << r;
+    }
+    // After the clear the window starts over: a write to row 1 is row 1.
+    screen.putRun(1, 1, "nuova");
+    EXPECT_EQ(screen.text(1).substr(0, 5), "nuova");
+    EXPECT_EQ(screen.text(2), std::string(80, ' '));
+  }
+}
+
 }  // namespace
 }  // namespace fattoriale

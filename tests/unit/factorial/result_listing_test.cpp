@@ -174,6 +174,27 @@ TEST(ListResult, AGroupWiderThanSevenDigitsIsReportedAtItsStep) {
   EXPECT_NE(h.device.output.find("Illegal function call"), std::string::npos);
 }
 
+// A group below the top shows the digits of its number text, zeros in front:
+// at the ends of the group range, and for the values no checked result holds
+// (a sign is dropped, a fraction keeps its point).
+TEST(ListResult, AGroupBelowTheTopShowsTheDigitsOfItsNumberText) {
+  struct Case {
+    double cell;
+    std::string_view group;
+  } const cases[] = {
+      {0, "0000000"},       {-0.0, "0000000"}, {1, "0000001"},   {9999999, "9999999"},
+      {1000000, "1000000"}, {-5, "0000005"},   {2.5, "00002.5"},
+  };
+  for (const Case& c : cases) {
+    ListingHarness h(false, false);
+    listResult(*arrayOf({12, c.cell, 5}), " 21", "", h.console, h.listing);
+    std::string expected = "                 il valore di 21! \x8a il seguente:\r\n\r\n     12";
+    expected += c.group;
+    expected += "0000005      FINE \r\n";
+    EXPECT_EQ(h.device.output, expected) << c.cell;
+  }
+}
+
 TEST(ListResult, APauseWaitsForAKeyThatPollKeyPassesOn) {
   // A key that pollKey turns into the empty text does not end the wait; an
   // arrow or a letter does, and is used up.
