@@ -87,9 +87,19 @@ void Terminal::takeTerminal() {
   presenter_->start(streams_.outputIsTerminal() ? ScreenPresenter::StartBytes::withFirstShowing
                                                 : ScreenPresenter::StartBytes::atOnce);
 
+  readerDue_ = true;
+}
+
+// The reader thread starts once the first showing is written, so that
+// nothing stands between the start and the first prompt. Keys typed
+// meanwhile wait in the terminal driver, and the signals noted meanwhile in
+// the wake pipe; the reply wait's times are set already.
+void Terminal::startReader() {
+  if (!readerDue_) return;
+  readerDue_ = false;
   KeyReceiver& receiver = *this;
-  reader_ =
-      std::make_unique<KeyReader>(receiver, inputIsTerminal ? 0 : -1, wakePipe_, keyboardSetup());
+  reader_ = std::make_unique<KeyReader>(receiver, streams_.inputIsTerminal() ? 0 : -1, wakePipe_,
+                                        keyboardSetup());
   reader_->start();
   leaveTerminalSignalsToOtherThreads(true);
 }
@@ -141,7 +151,9 @@ Terminal::~Terminal() {
 
 void Terminal::present(const Screen& screen, ScrolledRows scrolled, PresentReason reason) {
   if (reason != PresentReason::progress) streams_.flush();
-  if (presenter_) presenter_->present(screen, std::move(scrolled), reason);
+  if (!presenter_) return;
+  presenter_->present(screen, std::move(scrolled), reason);
+  startReader();
 }
 
 // The run's end shows the screen before it hands the terminal back, so
@@ -153,6 +165,7 @@ void Terminal::handBack() {
   // meanwhile. A run that must end at once (a termination signal, a terminal
   // gone) waits for nothing; one whose output is lost still has its terminal,
   // where the answers come.
+  startReader();
   const bool endsAtOnce = requests_.terminateSignal.load() != 0 || presenter_->screenLost();
   // Then the shell's type-ahead is not ours to read.
   if (reader_ && endsAtOnce) {

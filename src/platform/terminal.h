@@ -54,6 +54,7 @@ class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyR
   void takeTerminal();
   std::unique_ptr<TerminalDrawing> drawing(bool lineMode, bool asksCursorStyle);
   void handBack();
+  void startReader();
   KeyDecoder::Setup keyboardSetup() const;
 
   // On the reader thread.
@@ -87,7 +88,8 @@ class Terminal final : public ConsoleDevice, public RunEnvironment, private KeyR
   // With no terminal in use (a pure filter) none of these exists.
   std::optional<ScreenPresenter> presenter_;
   std::optional<ProcessHooks> hooks_;
-  std::unique_ptr<KeyReader> reader_;
+  std::unique_ptr<KeyReader> reader_;  // from the first showing on
+  bool readerDue_ = false;             // a terminal in use, and the reader not started yet
 };
 
 }  // namespace fattoriale
