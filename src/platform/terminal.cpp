@@ -90,10 +90,11 @@ void Terminal::takeTerminal() {
   readerDue_ = true;
 }
 
-// The reader thread starts once the first showing is written, so that
-// nothing stands between the start and the first prompt. Keys typed
-// meanwhile wait in the terminal driver, and the signals noted meanwhile in
-// the wake pipe; the reply wait's times are set already.
+// The reader thread starts once the first showing before a wait (for a
+// key, or a long computation) is written, so that nothing stands between the
+// start and the first prompt; every wait for a key shows the screen so
+// first. Keys typed meanwhile wait in the terminal driver, and the signals
+// noted meanwhile in the wake pipe; the reply wait's times are set already.
 void Terminal::startReader() {
   if (!readerDue_) return;
   readerDue_ = false;
@@ -153,7 +154,7 @@ void Terminal::present(const Screen& screen, ScrolledRows scrolled, PresentReaso
   if (reason != PresentReason::progress) streams_.flush();
   if (!presenter_) return;
   presenter_->present(screen, std::move(scrolled), reason);
-  startReader();
+  if (reason == PresentReason::now) startReader();
 }
 
 // The run's end shows the screen before it hands the terminal back, so
