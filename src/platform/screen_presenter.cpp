@@ -13,6 +13,10 @@ ScreenPresenter::ScreenPresenter(int drawFd, std::unique_ptr<TerminalDrawing> dr
 void ScreenPresenter::start(StartBytes when) {
   std::lock_guard guard(lock_);
   showing_ = true;
+  // The start counts as a showing: a progress showing right after it (the
+  // dialogue's first clear) waits for the prompt, which then goes out with
+  // the start's bytes in one write instead of a cleared screen first.
+  lastShown_ = std::chrono::steady_clock::now();
   if (!drawing_) return;
   startBytes_.clear();
   drawing_->start(startBytes_);
