@@ -308,35 +308,30 @@ const bool sweepsRegistered = [] {
   return true;
 }();
 
-void ListingAndFigures(benchmark::State& state) {
-  harness::ListingHarness h(false, false);
+// The listing and the figures of 13500, to a redirected stream or, as on a
+// terminal, onto the screen model: there the window scrolls once for each
+// row of groups and the device only takes the rows that left.
+void listingAndFigures(benchmark::State& state, bool onScreen) {
+  harness::ListingHarness h(onScreen, false);
   auto groups = std::make_unique<GroupArray>();
   if (computeFactorial(*groups, largestN, noCheck) != EngineResult::complete) std::abort();
   for (auto _ : state) {
     h.device.output.clear();
-    listResult(*groups, " 13500", "", h.console, h.listing);
-    printFigures(*groups, largestN, " 13500", h.console, h.listing);
-    benchmark::DoNotOptimize(h.device.output.data());
-  }
-  state.counters["bytes"] = static_cast<double>(h.device.output.size());
-}
-BENCHMARK(ListingAndFigures)->Unit(benchmark::kMillisecond);
-
-// The same onto the screen model, as on a terminal: the window scrolls once
-// for each row of groups; the device only takes the rows that left.
-void ListingAndFiguresOnScreen(benchmark::State& state) {
-  harness::ListingHarness h(true, false);
-  auto groups = std::make_unique<GroupArray>();
-  if (computeFactorial(*groups, largestN, noCheck) != EngineResult::complete) std::abort();
-  for (auto _ : state) {
     h.device.rowsHandedOver.clear();
     listResult(*groups, " 13500", "", h.console, h.listing);
     printFigures(*groups, largestN, " 13500", h.console, h.listing);
+    benchmark::DoNotOptimize(h.device.output.data());
     benchmark::DoNotOptimize(h.screen.row(1).data());
   }
+  state.counters["bytes"] = static_cast<double>(h.device.output.size());
   state.counters["rows"] = static_cast<double>(h.device.rowsHandedOver.size());
 }
-BENCHMARK(ListingAndFiguresOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(listingAndFigures, redirected, false)
+    ->Name("ListingAndFigures")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(listingAndFigures, onScreen, true)
+    ->Name("ListingAndFiguresOnScreen")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fattoriale
