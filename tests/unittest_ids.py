@@ -16,9 +16,9 @@ def test_ids(path):
     # As the file is imported when run: its own path alone on the command
     # line, so that it takes no argument meant for this script.
     sys.argv = [path]
-    spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader_spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+    module = importlib.util.module_from_spec(loader_spec)
+    loader_spec.loader.exec_module(module)
 
     def flatten(suite):
         for test in suite:
