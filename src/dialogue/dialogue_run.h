@@ -25,7 +25,6 @@ class DialogueRun final : public QuestionRun, public ListingRun {
   void checkInterrupt() override {
     if (requests_.anyPending()) supervisor_.checkInterrupt();
   }
-  const RunRequests& requests() const { return requests_; }
   void checkTermination() override { supervisor_.checkTermination(); }
   [[noreturn]] void reportFailure(int errorNumber, Step step) {
     supervisor_.reportFailure(errorNumber, placeOf(step));

@@ -113,12 +113,10 @@ void FactorialDialogue::computeAndReport() {
     console_.flush();
     // Checked before a digit is listed; a result that fails on both sweeps
     // is reported, never shown. The engine checks before every pass and
-    // between blocks, tens of thousands of times for 13500: each check reads
-    // the requests held here and goes to the run only when one is pending.
-    const RunRequests& requests = run_.requests();
-    const CheckedResult result = computeCheckedFactorial(groups_, state_.n, [this, &requests] {
-      if (requests.anyPending()) run_.checkInterrupt();
-    });
+    // between blocks, tens of thousands of times for 13500: the run is final,
+    // so each check is its inline test of the requests.
+    const CheckedResult result =
+        computeCheckedFactorial(groups_, state_.n, [this] { run_.checkInterrupt(); });
     if (result == CheckedResult::outOfCells) {
       run_.reportFailure(error::subscriptOutOfRange, Step::engine);
     }
