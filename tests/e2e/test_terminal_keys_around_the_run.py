@@ -73,6 +73,37 @@ def every_thread_asleep(pid):
     return all(state == "S" for state in states)
 
 
+def the_readers(pid):
+    """The threads asleep in poll: the key reader (under qemu the emulator's
+    own threads sleep elsewhere, and so do a sanitizer's). Where the kernel
+    hides where a thread sleeps, every thread but the main one."""
+    threads = [int(task) for task in os.listdir("/proc/%d/task" % pid)]
+
+    def sleeps_in_poll(tid):
+        try:
+            with open("/proc/%d/task/%d/wchan" % (pid, tid)) as wchan:
+                return wchan.read().strip() == "do_sys_poll"
+        except OSError:
+            return False
+    return [tid for tid in threads if sleeps_in_poll(tid)] or [
+        tid for tid in threads if tid != pid]
+
+
+def wakes(pid, threads):
+    """How many times these threads have gone to sleep: a reader's count
+    grows once it has woken for bytes, taken them in and gone back to its
+    poll."""
+    total = 0
+    for tid in threads:
+        try:
+            with open("/proc/%d/task/%d/status" % (pid, tid)) as status:
+                total += next(int(line.split()[1]) for line in status
+                              if line.startswith("voluntary_ctxt_switches:"))
+        except FileNotFoundError:
+            continue
+    return total
+
+
 def play(environment=None, **options):
     return t.Play(dict({"LC_ALL": "C.UTF-8"}, **(environment or {})), "utf-8", **options)
 
@@ -227,12 +258,21 @@ class AStop(unittest.TestCase):
         # wait for the rest of the sequence: 12 typed at once after it is 12.
         run = play()
         try:
+            pid = run.process.pid
             run.play_steps([At(0.05), Send(ANSWERS, answers=True), FIRST_PROMPT_SHOWN,
-                            Send(b"1"), typed_shown("1"), Send(b"\x1b[")])
-            run.until(lambda: t.queued(run.slave) == 0, "ESC [ read")
-            # Stopped between its read and its reading of the clock, the
-            # reader would date ESC [ after the stop instead.
-            run.until(lambda: every_thread_asleep(run.process.pid), "ESC [ taken in")
+                            Send(b"1"), typed_shown("1")])
+            run.until(lambda: every_thread_asleep(pid), "the 1 taken in")
+            readers = the_readers(pid)
+            before = wakes(pid, readers)
+            run.send(b"\x1b[")
+            # An empty input queue is not enough: the pty hands written bytes
+            # to the terminal's queue later, from a kernel worker, which on a
+            # busy machine may come only after the stop. And stopped between
+            # its read and its reading of the clock, the reader would date
+            # ESC [ after the stop too. So: woken, and asleep again, with
+            # nothing left to read.
+            run.until(lambda: wakes(pid, readers) > before and t.queued(run.slave) == 0
+                      and every_thread_asleep(pid), "ESC [ taken in")
             os.kill(run.process.pid, signal.SIGSTOP)
             run.sleep_until(time.monotonic() + 2.0)
             os.kill(run.process.pid, signal.SIGCONT)
